@@ -1,0 +1,276 @@
+#include "controls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kadro {
+
+// ---------------------------------------------------------------- Image
+
+Image::Image(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void Image::setPicture(const QImage& img) {
+    picture_ = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+    if (autoSize_ && !picture_.isNull()) resize(picture_.size());
+    refreshKeyed();
+    update();
+}
+
+void Image::pictureChanged() {
+    refreshKeyed();
+    update();
+}
+
+void Image::pictureChanged(const QRect& r) {
+    if (transparent_) {
+        refreshKeyed();
+        update();
+    } else {
+        update(r);
+    }
+}
+
+void Image::setAutoSize(bool on) {
+    autoSize_ = on;
+    if (autoSize_ && !picture_.isNull()) resize(picture_.size());
+}
+
+void Image::setTransparent(bool on) {
+    if (on == transparent_) return;
+    transparent_ = on;
+    refreshKeyed();
+    update();
+}
+
+void Image::setTransparentColor(TColor c) {
+    key_ = c;
+    explicitKey_ = true;
+    refreshKeyed();
+    update();
+}
+
+QRgb Image::transparentKey() const {
+    if (explicitKey_) return toQColor(key_).rgb();
+    if (picture_.isNull()) return qRgb(0, 0, 0);
+    return picture_.pixel(0, picture_.height() - 1) | 0xFF000000u;
+}
+
+void Image::refreshKeyed() {
+    keyed_ = QImage();
+    if (!transparent_ || picture_.isNull()) return;
+    const QRgb key = transparentKey() & 0xFFFFFFu;
+    keyed_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < keyed_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
+        const auto* src = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        for (int x = 0; x < keyed_.width(); ++x)
+            if ((src[x] & 0xFFFFFFu) == key) line[x] = 0;
+    }
+}
+
+void Image::paintEvent(QPaintEvent* e) {
+    if (picture_.isNull()) return;
+    QPainter p(this);
+    const QImage& img = transparent_ ? keyed_ : picture_;
+    if (stretch_) {
+        p.drawImage(rect(), img);
+    } else {
+        const QRect r = e->rect().intersected(img.rect());
+        p.drawImage(r.topLeft(), img, r);
+    }
+}
+
+void Image::mousePressEvent(QMouseEvent* e) {
+    pressed_ = true;
+    if (mouse.down) mouse.down(e->button(), e->position().toPoint());
+}
+
+void Image::mouseReleaseEvent(QMouseEvent* e) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (mouse.up) mouse.up(e->button(), e->position().toPoint());
+    if (wasPressed && rect().contains(e->position().toPoint()) && mouse.click) mouse.click();
+}
+
+void Image::mouseMoveEvent(QMouseEvent* e) {
+    if (mouse.move) mouse.move(e->position().toPoint());
+}
+
+void Image::enterEvent(QEnterEvent*) {
+    if (mouse.enter) mouse.enter();
+}
+
+void Image::leaveEvent(QEvent*) {
+    if (mouse.leave) mouse.leave();
+}
+
+// ---------------------------------------------------------------- Label
+
+Label::Label(QWidget* parent) : QWidget(parent) {}
+
+void Label::setCaption(const QString& s) {
+    if (s == caption_) return;
+    caption_ = s;
+    fit();
+    update();
+}
+
+void Label::setTextColor(TColor c) {
+    color_ = c;
+    update();
+}
+
+void Label::setLabelFont(const QFont& f) {
+    setFont(f);
+    fit();
+    update();
+}
+
+void Label::setTransparent(bool on) {
+    transparent_ = on;
+    update();
+}
+
+void Label::setBackground(TColor c) {
+    background_ = c;
+    transparent_ = false;
+    update();
+}
+
+void Label::setAutoSize(bool on) {
+    autoSize_ = on;
+    fit();
+}
+
+void Label::fit() {
+    if (!autoSize_) return;
+    const QFontMetrics fm(font());
+    resize(std::max(1, fm.horizontalAdvance(caption_)), fm.height());
+}
+
+void Label::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!transparent_) p.fillRect(rect(), toQColor(background_));
+    p.setPen(toQColor(color_));
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+}
+
+void Label::mousePressEvent(QMouseEvent* e) {
+    if (mouse.down) mouse.down(e->button(), e->position().toPoint());
+}
+void Label::mouseReleaseEvent(QMouseEvent* e) {
+    if (mouse.up) mouse.up(e->button(), e->position().toPoint());
+    if (rect().contains(e->position().toPoint()) && mouse.click) mouse.click();
+}
+void Label::mouseMoveEvent(QMouseEvent* e) {
+    if (mouse.move) mouse.move(e->position().toPoint());
+}
+
+// ---------------------------------------------------------------- Panel
+
+Panel::Panel(QWidget* parent) : QWidget(parent) {}
+
+void Panel::setColor(TColor c) {
+    color_ = c;
+    update();
+}
+
+void Panel::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.fillRect(e->rect(), toQColor(color_));
+}
+
+void Panel::mousePressEvent(QMouseEvent* e) {
+    if (mouse.down) mouse.down(e->button(), e->position().toPoint());
+}
+void Panel::mouseReleaseEvent(QMouseEvent* e) {
+    if (mouse.up) mouse.up(e->button(), e->position().toPoint());
+}
+void Panel::mouseMoveEvent(QMouseEvent* e) {
+    if (mouse.move) mouse.move(e->position().toPoint());
+}
+
+// ---------------------------------------------------------------- Form
+
+int virtualKey(int qtKey) {
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vk::Enter;
+    case Qt::Key_Escape: return vk::Escape;
+    case Qt::Key_Space: return vk::Space;
+    case Qt::Key_Left: return vk::Left;
+    case Qt::Key_Up: return vk::Up;
+    case Qt::Key_Right: return vk::Right;
+    case Qt::Key_Down: return vk::Down;
+    default: return 0;
+    }
+}
+
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    qApp->installEventFilter(this);
+}
+
+Form::~Form() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void Form::setColor(TColor c) {
+    color_ = c;
+    update();
+}
+
+void Form::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.fillRect(e->rect(), toQColor(color_));
+}
+
+void Form::simulateKeyDown(int vkey, QChar ch) {
+    if (onKeyDown) onKeyDown(vkey);
+    if (!ch.isNull() && onKeyPress) onKeyPress(ch);
+}
+
+void Form::simulateKeyUp(int vkey) {
+    if (onKeyUp) onKeyUp(vkey);
+}
+
+bool Form::handleKey(QKeyEvent* e) {
+    const int code = virtualKey(e->key());
+    if (e->type() == QEvent::KeyPress) {
+        if (code && onKeyDown) onKeyDown(code);
+        QChar ch;
+        if (e->key() == Qt::Key_Escape)
+            ch = QChar(27);
+        else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            ch = QChar(13);
+        else if (!e->text().isEmpty())
+            ch = e->text().at(0);
+        if (!ch.isNull() && onKeyPress) onKeyPress(ch);
+        return true;
+    }
+    // The auto-repeat of a held key sends release/press pairs; only the real release counts.
+    if (e->isAutoRepeat()) return true;
+    if (code && onKeyUp) onKeyUp(code);
+    return true;
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this || w == this) return false;
+    // A key for one of our controls: the form sees it first and keeps it.
+    return handleKey(static_cast<QKeyEvent*>(event));
+}
+
+void Form::keyPressEvent(QKeyEvent* e) { handleKey(e); }
+void Form::keyReleaseEvent(QKeyEvent* e) { handleKey(e); }
+
+} // namespace kadro

@@ -1,0 +1,171 @@
+#pragma once
+// Small widget classes in the shape the game's screens are written in: pictures, labels,
+// a panel and a borderless form whose key handlers see every key first.
+#include "colour.h"
+
+#include <QCursor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+namespace kadro {
+
+// Cursor shapes registered by number (95..101), shared by every window.
+class CursorTable {
+public:
+    void set(int number, const QCursor& c) { cursors_.insert(number, c); }
+    QCursor get(int number) const { return cursors_.value(number, QCursor(Qt::ArrowCursor)); }
+    bool has(int number) const { return cursors_.contains(number); }
+
+private:
+    QHash<int, QCursor> cursors_;
+};
+
+// Mouse handlers in the form the screens use: button, and position in the control.
+struct MouseHandlers {
+    std::function<void(Qt::MouseButton, QPoint)> down, up;
+    std::function<void(QPoint)> move;
+    std::function<void()> click, enter, leave;
+};
+
+// A picture control. The picture is a QImage the owner draws into (picture()), then
+// calls update() for the part it changed. With autoSize the control takes the picture's
+// size. With transparent the colour of the picture's bottom-left pixel does not show.
+class Image : public QWidget {
+    Q_OBJECT
+public:
+    explicit Image(QWidget* parent = nullptr);
+
+    QImage& picture() { return picture_; }
+    const QImage& picture() const { return picture_; }
+    void setPicture(const QImage& img);
+    // Call after drawing into picture(): repaints, and refreshes the transparency mask.
+    void pictureChanged();
+    void pictureChanged(const QRect& r);
+
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
+    bool transparent() const { return transparent_; }
+    void setTransparent(bool on);
+    // The transparent colour: the picture's bottom-left pixel unless set explicitly.
+    void setTransparentColor(TColor c);
+    QRgb transparentKey() const;
+    // Stretch the picture to the control's size instead of drawing it at 1:1.
+    void setStretch(bool on) { stretch_ = on; update(); }
+
+    int tag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+
+    MouseHandlers mouse;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    void refreshKeyed();
+    QImage picture_;
+    QImage keyed_; // the picture with the transparent colour turned into alpha 0
+    bool autoSize_ = false;
+    bool transparent_ = false;
+    bool explicitKey_ = false;
+    bool stretch_ = false;
+    TColor key_ = 0;
+    int tag_ = 0;
+    bool pressed_ = false;
+};
+
+// A text label: transparent or on its own colour, sized to its text when autoSize is on.
+class Label : public QWidget {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+    QString caption() const { return caption_; }
+    void setCaption(const QString& s);
+    void setTextColor(TColor c);
+    TColor textColor() const { return color_; }
+    void setLabelFont(const QFont& f);
+    void setTransparent(bool on);
+    void setBackground(TColor c);
+    void setAutoSize(bool on);
+    MouseHandlers mouse;
+    int tag = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+
+private:
+    void fit();
+    QString caption_;
+    TColor color_ = 0;
+    TColor background_ = 0;
+    bool transparent_ = true;
+    bool autoSize_ = true;
+};
+
+// A plain panel with a background colour; its children are the panel's controls.
+class Panel : public QWidget {
+    Q_OBJECT
+public:
+    explicit Panel(QWidget* parent = nullptr);
+    void setColor(TColor c);
+    TColor color() const { return color_; }
+    MouseHandlers mouse;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+
+private:
+    TColor color_ = 0;
+};
+
+// Virtual-key codes the screens test for.
+namespace vk {
+constexpr int Enter = 13, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40;
+}
+// Maps a Qt key to the virtual-key code the screens use (letters as upper-case ASCII); 0 if none.
+int virtualKey(int qtKey);
+
+// A borderless top-level window placed by the program. Key preview: every key pressed while
+// the form or any of its controls has the focus reaches keyDown/keyPress/keyUp first.
+// A key held down repeats keyDown (and keyPress); the auto-repeat's synthetic releases are
+// swallowed, so keyUp comes once, when the key is really let go.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+    void setColor(TColor c);
+    TColor color() const { return color_; }
+
+    std::function<void(int vkey)> onKeyDown, onKeyUp;
+    std::function<void(QChar ch)> onKeyPress;
+
+    // Feeds a key as the window system would (tests and the scenario runner use these).
+    void simulateKeyDown(int vkey, QChar ch = {});
+    void simulateKeyUp(int vkey);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+
+private:
+    bool handleKey(QKeyEvent* e);
+    TColor color_ = 0;
+};
+
+} // namespace kadro

@@ -1,0 +1,2 @@
+#pragma once
+// INI accessor (being written).
