@@ -1,0 +1,111 @@
+#include "resources/assets.h"
+
+#include "kadro_asset_list.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPixmap>
+
+namespace kadro::assets {
+
+namespace {
+
+QByteArray readResource(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+struct Families {
+    QString rounded, mono;
+};
+
+QString registerOne(const QString& path, const QString& fallback) {
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    // Without the embedded face the system's copy of the same family (if any) is used.
+    return names.isEmpty() ? fallback : names.first();
+}
+
+const Families& families() {
+    // Registered once per process; QFontDatabase keeps the faces for the application's lifetime.
+    static const Families f = [] {
+        if (!QGuiApplication::instance()) {
+            qWarning("kadro::assets::registerFonts called before the QGuiApplication exists");
+            return Families{QStringLiteral("Comfortaa"), QStringLiteral("Liberation Mono")};
+        }
+        return Families{registerOne(QStringLiteral(":/fonts/rounded.ttf"), QStringLiteral("Comfortaa")),
+                        registerOne(QStringLiteral(":/fonts/mono.ttf"), QStringLiteral("Liberation Mono"))};
+    }();
+    return f;
+}
+
+QFont boldFont(const QString& family, int pixelSize) {
+    QFont font(family);
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+QImage bitmap(const QString& name) {
+    if (name.isEmpty()) return {};
+    const QImage img(QStringLiteral(":/bitmaps/%1.png").arg(name.toUpper()));
+    if (img.isNull()) return {};
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+QList<QImage> logoFrames() {
+    QList<QImage> frames;
+    for (int i = 0;; ++i) {
+        QImage f = bitmap(QStringLiteral("LOGO%1").arg(i));
+        if (f.isNull()) break;
+        frames.append(f);
+    }
+    return frames;
+}
+
+QByteArray sound(const QString& name) {
+    if (name.isEmpty()) return {};
+    return readResource(QStringLiteral(":/sounds/%1.wav").arg(name.toUpper()));
+}
+
+QStringList soundNames() {
+    QStringList names;
+    for (std::string_view f : kAssetFiles)
+        if (f.ends_with(".wav")) names.append(QString::fromLatin1(f.data(), qsizetype(f.size() - 4)));
+    return names;
+}
+
+QByteArray cursorData(const QString& name) {
+    if (name.isEmpty()) return {};
+    return readResource(QStringLiteral(":/cursors/%1.cur").arg(name.toUpper()));
+}
+
+QCursor cursor(const QString& name) {
+    const auto c = readCursorFile(cursorData(name));
+    if (!c) return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(c->image), c->hotSpot.x(), c->hotSpot.y());
+}
+
+QByteArray animatedCursorData() { return readResource(QStringLiteral(":/cursors/EI.ani")); }
+
+QCursor frameCursor(const AnimatedCursor& ani, int step) {
+    if (step < 0 || step >= ani.steps()) return QCursor(Qt::WaitCursor);
+    const int frame = ani.sequence[step];
+    const QPoint hot = ani.hotSpots.value(frame);
+    return QCursor(QPixmap::fromImage(ani.frames.value(frame)), hot.x(), hot.y());
+}
+
+void registerFonts() { families(); }
+QString roundedFamily() { return families().rounded; }
+QString monoFamily() { return families().mono; }
+QFont roundedFont(int pixelSize) { return boldFont(roundedFamily(), pixelSize); }
+QFont monoFont(int pixelSize) { return boldFont(monoFamily(), pixelSize); }
+
+QString infoDocumentName() { return QStringLiteral("KD_INFO.pdf"); }
+QByteArray infoDocumentData() { return readResource(QStringLiteral(":/docs/KD_INFO.pdf")); }
+
+} // namespace kadro::assets

@@ -1,0 +1,178 @@
+// kadro-contact-sheet ASSETDIR OUT.png
+//
+// Lays out every generated picture on the game window's green at twice its size, with the
+// key colour taken out as the game does, plus the checks a picture must pass in play: the
+// stone tinted with each of the seven stone colours on a board, the backdrop tiles repeated
+// and the lane band at its jump-back offset. For looking at the art; not part of the build.
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <optional>
+#include <cstdio>
+
+namespace {
+
+const QColor kGreen(0, 128, 0);
+const QColor kBoard(0, 68, 0);
+
+// The game's tint: every channel times the colour's channel, divided by 255, truncated.
+QImage tinted(const QImage& src, QColor c) {
+    QImage img = src.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = qRgb(qRed(p) * c.red() / 255, qGreen(p) * c.green() / 255, qBlue(p) * c.blue() / 255);
+        }
+    }
+    return img;
+}
+
+// The picture with its key colour (bottom-left pixel unless given) turned transparent.
+QImage keyed(const QImage& src, std::optional<QRgb> key = std::nullopt) {
+    QImage img = src.convertToFormat(QImage::Format_ARGB32);
+    const QRgb k = (key ? *key : src.pixel(0, src.height() - 1)) & 0xFFFFFFu;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0xFFFFFFu) == k) line[x] = 0;
+    }
+    return img;
+}
+
+bool isKeyed(const QString& name) {
+    static const QStringList opaque = {"BLCK", "TOT", "LFB", "HIG", "HIG2", "STRICH", "KLEIN", "KLEING", "KLEIN3"};
+    return !opaque.contains(name);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kadro-contact-sheet ASSETDIR OUT.png\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    QMap<QString, QImage> pics;
+    for (const QFileInfo& fi : dir.entryInfoList({"*.png"}, QDir::Files, QDir::Name))
+        pics.insert(fi.completeBaseName(), QImage(fi.filePath()));
+    if (pics.isEmpty()) {
+        std::fprintf(stderr, "no pictures in %s\n", argv[1]);
+        return 1;
+    }
+
+    const int width = 1500;
+    QImage sheet(width, 3400, QImage::Format_RGB32);
+    sheet.fill(kGreen);
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont label("Sans");
+    label.setPixelSize(13);
+    p.setFont(label);
+    int y = 10;
+
+    // 1. A board at 2x: tinted stones in rows, struck stones, the band over the lane.
+    const QColor colours[7] = {{177, 255, 177}, {170, 170, 255}, {255, 176, 176}, {255, 255, 0},
+                               {80, 216, 80},   {234, 0, 234},   {0, 255, 255}};
+    if (pics.contains("BLCK")) {
+        const int cols = 9, rows = 6, c = 48;
+        QImage board(cols * c + 14, rows * c + 67, QImage::Format_RGB32);
+        board.fill(kBoard);
+        QPainter b(&board);
+        if (pics.contains("LFB")) b.drawImage(QPoint(7, 6), pics["LFB"], QRect(0, 0, cols * c, 53));
+        b.setPen(QColor(0x77, 0xBB, 0x77));
+        b.drawLine(6, 59, board.width() - 7, 59);
+        b.drawImage(QPoint(7 + 4 * c, 9), tinted(pics["BLCK"], colours[3]));
+        b.drawImage(QPoint(7 + 5 * c, 9), tinted(pics["BLCK"], colours[5]));
+        for (int r = 0; r < rows; ++r)
+            for (int x = 0; x < cols; ++x) {
+                if (r < 2 && (x + r) % 3 != 0) continue;
+                const int k = (x * 3 + r * 5) % 7;
+                const QImage stone = (r == 3 && x % 4 == 1 && pics.contains("TOT")) ? pics["TOT"] : tinted(pics["BLCK"], colours[k]);
+                b.drawImage(QPoint(7 + x * c, 60 + r * c), stone);
+            }
+        b.end();
+        p.drawImage(QRect(10, y, board.width() * 2, board.height() * 2), board);
+        // The seven tints side by side at 2x, with the untinted template and the struck stone.
+        int x = board.width() * 2 + 30;
+        int ty = y;
+        for (int i = 0; i < 7; ++i) {
+            p.drawImage(QRect(x, ty, 96, 96), tinted(pics["BLCK"], colours[i]));
+            p.drawImage(QRect(x + 110, ty, 96, 96), tinted(pics["BLCK"], colours[i]));
+            p.setPen(Qt::white);
+            p.drawText(x + 220, ty + 50, QString("(%1,%2,%3)").arg(colours[i].red()).arg(colours[i].green()).arg(colours[i].blue()));
+            ty += 100;
+        }
+        p.drawImage(QRect(x, ty, 96, 96), pics["BLCK"]);
+        if (pics.contains("TOT")) p.drawImage(QRect(x + 110, ty, 96, 96), pics["TOT"]);
+        p.drawText(x + 220, ty + 50, "BLCK, TOT");
+        y += std::max(board.height() * 2, ty + 100 - y) + 20;
+    }
+
+    // 2. Tiles repeated, and the band drawn at offsets 0 and -58, one above the other.
+    int x = 10;
+    for (const QString& name : {QString("HIG"), QString("HIG2")}) {
+        if (!pics.contains(name)) continue;
+        const QImage& t = pics[name];
+        QImage area(t.width() * 5, t.height() * 5, QImage::Format_RGB32);
+        QPainter a(&area);
+        for (int j = 0; j < 5; ++j)
+            for (int i = 0; i < 5; ++i) a.drawImage(i * t.width(), j * t.height(), t);
+        a.end();
+        p.drawImage(QRect(x, y + 18, area.width() * 2, area.height() * 2), area);
+        p.setPen(Qt::white);
+        p.drawText(x, y + 12, QString("%1 %2x%3, tiled 5x5").arg(name).arg(t.width()).arg(t.height()));
+        x += area.width() * 2 + 20;
+    }
+    if (pics.contains("LFB")) {
+        const QImage& band = pics["LFB"];
+        p.setPen(Qt::white);
+        p.drawText(x, y + 12, QString("LFB %1x%2 at offset 0, -58, -59 (must match 0)").arg(band.width()).arg(band.height()));
+        for (int i = 0; i < 3; ++i) {
+            QImage shown(433, 53, QImage::Format_RGB32);
+            QPainter s(&shown);
+            s.drawImage(QPoint(i == 0 ? 0 : (i == 1 ? -58 : -59), 0), band);
+            s.end();
+            p.drawImage(QRect(x, y + 18 + i * 112, 433 * 2 / 2 * 1, 106), shown);
+        }
+    }
+    y += 5 * 43 * 2 + 40;
+
+    // 3. Every picture at 2x, keyed pictures with their background taken out.
+    x = 10;
+    int rowHeight = 0;
+    for (auto it = pics.cbegin(); it != pics.cend(); ++it) {
+        const QString& name = it.key();
+        if (name == "HIG" || name == "HIG2") continue;
+        QImage img = it.value();
+        if (isKeyed(name)) img = keyed(img, name == "GLOW" ? std::optional<QRgb>(0xFF0000u) : std::nullopt);
+        int w = img.width() * 2, h = img.height() * 2;
+        if (w > width - 20) {
+            w = img.width();
+            h = img.height();
+        }
+        if (x + w > width - 10) {
+            x = 10;
+            y += rowHeight + 26;
+            rowHeight = 0;
+        }
+        p.setPen(Qt::white);
+        p.drawText(x, y + 12, QString("%1 %2x%3").arg(name).arg(it.value().width()).arg(it.value().height()));
+        p.drawImage(QRect(x, y + 16, w, h), img);
+        x += std::max(w, 110) + 14;
+        rowHeight = std::max(rowHeight, h + 16);
+    }
+    y += rowHeight + 30;
+    p.end();
+    sheet = sheet.copy(0, 0, width, std::min(y, sheet.height()));
+    if (!sheet.save(QString::fromLocal8Bit(argv[2]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,4 @@
+#include "generator.h"
+namespace kadro::gen {
+Blobs makeCursors() { return {}; }
+}

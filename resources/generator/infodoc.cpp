@@ -1,0 +1,4 @@
+#include "generator.h"
+namespace kadro::gen {
+QByteArray makeInfoDocument(const Fonts&, const Pictures&) { return {}; }
+}

@@ -1,0 +1,138 @@
+// kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]
+//
+// Writes every picture (PNG), sound cue (WAV), cursor (CUR, ANI) and the information document
+// (PDF) of the game into OUTDIR, one file per resource, named after it. The output depends only
+// on this program and the fonts, so a rebuild writes the same bytes.
+#include "generator.h"
+#include "kadro_asset_list.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QSet>
+#include <cstdio>
+
+using namespace kadro::gen;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]\n");
+    return 2;
+}
+
+// Loads a font file; without it the named fallback family is used (and said so).
+QString loadFont(const QString& path, const QString& fallback) {
+    if (!path.isEmpty()) {
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
+            return QFontDatabase::applicationFontFamilies(id).first();
+        std::fprintf(stderr, "kadro-assets: cannot load font %s, using %s\n", qPrintable(path), qPrintable(fallback));
+    }
+    return fallback;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    // Leave an unchanged file alone, so its time stamp stays and nothing downstream rebuilds.
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) {
+        old.close();
+        // The build compares times with the generator: mark the file as made by this run.
+        QFile touch(path);
+        if (touch.open(QIODevice::ReadWrite)) {
+            touch.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+            return true;
+        }
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        std::fprintf(stderr, "kadro-assets: cannot write %s: %s\n", qPrintable(path), qPrintable(f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QByteArray png(const QImage& img) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // 24 bits per pixel, no alpha: transparency in the game is a key colour.
+    img.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Runs at build time on machines without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QStringList args = app.arguments().mid(1);
+    QString outDir;
+    QString roundedPath, monoPath, docPath, docBoldPath;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString& target) {
+            if (i + 1 >= args.size()) return false;
+            target = args[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--rounded") ok = value(roundedPath);
+        else if (a == "--mono") ok = value(monoPath);
+        else if (a == "--doc") ok = value(docPath);
+        else if (a == "--doc-bold") ok = value(docBoldPath);
+        else if (a.startsWith("--") || !outDir.isEmpty()) ok = false;
+        else outDir = a;
+        if (!ok) return usage();
+    }
+    if (outDir.isEmpty()) return usage();
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "kadro-assets: cannot create %s\n", qPrintable(outDir));
+        return 1;
+    }
+
+    Fonts fonts;
+    fonts.rounded = loadFont(roundedPath, "Comfortaa");
+    fonts.mono = loadFont(monoPath, "Liberation Mono");
+    fonts.doc = loadFont(docPath, fonts.rounded);
+    fonts.docBold = loadFont(docBoldPath, fonts.doc);
+
+    QMap<QString, QByteArray> files;
+    Pictures pictures = makeStones();
+    for (const auto& [name, img] : makePictures(fonts).asKeyValueRange()) pictures.insert(name, img);
+    for (const auto& [name, img] : makeButtons(fonts).asKeyValueRange()) pictures.insert(name, img);
+    for (const auto& [name, img] : pictures.asKeyValueRange()) files.insert(name + ".png", png(img));
+    for (const auto& [name, wav] : makeSounds().asKeyValueRange()) files.insert(name + ".wav", wav);
+    for (const auto& [name, data] : makeCursors().asKeyValueRange()) files.insert(name, data);
+    files.insert("KD_INFO.pdf", makeInfoDocument(fonts, pictures));
+
+    // The build embeds exactly the files of the shared list: make and list must agree.
+    QSet<QString> expected;
+    for (std::string_view f : kadro::assets::kAssetFiles) expected.insert(QString::fromLatin1(f.data(), qsizetype(f.size())));
+    bool ok = true;
+    for (const QString& name : files.keys())
+        if (!expected.contains(name)) {
+            std::fprintf(stderr, "kadro-assets: %s is made but not listed in assets.txt\n", qPrintable(name));
+            ok = false;
+        }
+    for (const QString& name : expected)
+        if (!files.contains(name)) {
+            std::fprintf(stderr, "kadro-assets: %s is listed in assets.txt but not made\n", qPrintable(name));
+            ok = false;
+        }
+    for (const auto& [name, bytes] : files.asKeyValueRange()) {
+        if (bytes.isEmpty()) {
+            std::fprintf(stderr, "kadro-assets: %s came out empty\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
+        ok = writeFile(QDir(outDir).filePath(name), bytes) && ok;
+    }
+    return ok ? 0 : 1;
+}

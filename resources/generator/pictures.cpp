@@ -1,0 +1,5 @@
+#include "art.h"
+#include "generator.h"
+namespace kadro::gen {
+Pictures makePictures(const Fonts&) { return {}; }
+}
