@@ -1,0 +1,112 @@
+#include "borderless.h"
+
+#include "platform/controls.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+#include <stdexcept>
+
+namespace kadro {
+
+void festlegen(DragState& drag, const DesktopServices& desk, const QWidget& tco) {
+    const QPoint m = desk.cursorPos();
+    drag.diffw = m.x() - tco.x();
+    drag.diffs = m.y() - tco.y();
+    drag.isdown = true;
+}
+
+namespace {
+int bounded(int v, int low, int span, int size) {
+    if (v < low) return low;
+    if (v > span - size) return span - size;
+    return v;
+}
+} // namespace
+
+QPoint dragTarget(const DragState& drag, QPoint mouse, QSize control, const QRect& bounds) {
+    return QPoint(bounded(mouse.x() - drag.diffw, bounds.left(), bounds.width(), control.width()),
+                  bounded(mouse.y() - drag.diffs, bounds.top(), bounds.height(), control.height()));
+}
+
+void verschieben(const DragState& drag, const DesktopServices& desk, QWidget& tco, const QRect& bounds) {
+    if (!drag.isdown) return;
+    tco.move(dragTarget(drag, desk.cursorPos(), tco.size(), bounds));
+}
+
+void minimieren() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || (type != Qt::Window && type != Qt::Dialog)) continue;
+        w->showMinimized();
+    }
+}
+
+namespace {
+// Pixel setters clipped to the picture; lines include both given ends.
+void hLine(QImage& img, int y, int x0, int x1, QRgb c) {
+    if (y < 0 || y >= img.height()) return;
+    if (x0 > x1) std::swap(x0, x1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, img.width() - 1);
+    for (int x = x0; x <= x1; ++x) img.setPixel(x, y, c);
+}
+void vLine(QImage& img, int x, int y0, int y1, QRgb c) {
+    if (x < 0 || x >= img.width()) return;
+    if (y0 > y1) std::swap(y0, y1);
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, img.height() - 1);
+    for (int y = y0; y <= y1; ++y) img.setPixel(x, y, c);
+}
+} // namespace
+
+void Rahmen(QImage& picture, TColor hell, TColor dunkel, int rand) {
+    if (picture.isNull() || rand < 0) return;
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    const int right = picture.width(), bottom = picture.height(); // exclusive edges
+    const QRgb light = toQColor(hell).rgb();
+    const QRgb dark = toQColor(dunkel).rgb();
+    // Each line of the original drawing leaves out its end point; the ranges below are the
+    // pixels those lines cover.
+    for (int i = 0; i <= rand; ++i) {
+        vLine(picture, i, bottom - i, i + 1, light); // left edge upwards, to (i, i) excluded
+        hLine(picture, i, i, right - i - 1, light);  // top edge to (right - i, i) excluded
+    }
+    for (int i = 0; i <= rand; ++i) {
+        vLine(picture, right - i - 1, i, bottom - i - 2, dark); // right edge downwards
+        hLine(picture, bottom - i - 1, right - i - 1, i + 1, dark); // bottom edge to the left
+    }
+}
+
+void Rahmen(Image& control, TColor hell, TColor dunkel, int rand) {
+    Rahmen(control.picture(), hell, dunkel, rand);
+    control.pictureChanged();
+}
+
+QSize tileCounts(QSize area, QSize tile) {
+    if (tile.width() <= 0 || tile.height() <= 0)
+        throw std::invalid_argument("background tile is empty");
+    return QSize(std::max(area.width(), 0) / tile.width() + 1, std::max(area.height(), 0) / tile.height() + 1);
+}
+
+void hintergrund(Image& H, const QImage& tile) {
+    const QSize counts = tileCounts(H.size(), tile.size());
+    QImage& pic = H.picture();
+    if (pic.isNull()) {
+        pic = QImage(H.size(), QImage::Format_RGB32);
+        pic.fill(Qt::white);
+    }
+    const QImage t = tile.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter p(&pic);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int y = 0; y < counts.height(); ++y)
+            for (int x = 0; x < counts.width(); ++x) p.drawImage(x * t.width(), y * t.height(), t);
+    }
+    H.pictureChanged();
+}
+
+} // namespace kadro

@@ -1,0 +1,58 @@
+#pragma once
+// Helpers that give the program's borderless windows what a window frame would: dragging a
+// window (or a panel inside one) with the mouse, minimising the whole application, a 3-D
+// frame painted into a picture and a tiled background.
+#include "platform/colour.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace kadro {
+
+class DesktopServices;
+class Image;
+
+// The drag in progress; one for all windows together, owned by the application object.
+struct DragState {
+    bool isdown = false; // a drag is in progress
+    int diffw = 0;       // mouse x minus the dragged control's left edge when the drag began
+    int diffs = 0;       // mouse y minus its top edge
+};
+
+// Begins dragging tco: remembers where the mouse (screen coordinates) grabbed it.
+void festlegen(DragState& drag, const DesktopServices& desk, const QWidget& tco);
+
+// Where a drag puts a control of the given size for the mouse at 'mouse'. The lower bound is
+// the rectangle's left (top) edge, the upper bound its width (height) minus the control's
+// size; when the lower bound applies the upper one is not tested. A rectangle that does not
+// start at 0, 0 must be built by the caller to suit.
+QPoint dragTarget(const DragState& drag, QPoint mouse, QSize control, const QRect& bounds);
+
+// Moves tco with the mouse while a drag is in progress, kept within bounds as above.
+// Does nothing when no drag is in progress. Ending a drag is the caller's: isdown = false.
+void verschieben(const DragState& drag, const DesktopServices& desk, QWidget& tco, const QRect& bounds);
+
+// Minimises every visible top-level window of the application.
+void minimieren();
+
+// Paints a 3-D frame of rand + 1 one-pixel lines along the picture's edges: hell on the left
+// and top, then dunkel on the right and bottom, each line one pixel further inside. Lines
+// leave out their end point. Nothing is drawn for rand below 0.
+void Rahmen(QImage& picture, TColor hell, TColor dunkel, int rand);
+// The same on an Image control's picture, which is then shown.
+void Rahmen(Image& control, TColor hell, TColor dunkel, int rand);
+
+// Number of tile columns and rows that cover an area: one more than fits in each direction,
+// so the right and bottom edges get a cut tile. Throws std::invalid_argument for an empty tile.
+QSize tileCounts(QSize area, QSize tile);
+
+// Covers the Image control's picture with copies of tile, drawn opaque from the top-left
+// corner, over the control's size (a control without a picture gets one of its own size).
+// Throws std::invalid_argument for an empty tile, leaving the picture untouched.
+void hintergrund(Image& H, const QImage& tile);
+
+} // namespace kadro
