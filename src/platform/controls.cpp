@@ -79,8 +79,8 @@ void Image::paintEvent(QPaintEvent* e) {
     if (stretch_) {
         p.drawImage(rect(), img);
     } else {
-        const QRect r = e->rect().intersected(img.rect());
-        p.drawImage(r.topLeft(), img, r);
+        const QRect r = e->rect().intersected(img.rect().translated(offset_));
+        p.drawImage(r.topLeft(), img, r.translated(-offset_));
     }
 }
 

@@ -54,6 +54,12 @@ public:
     QRgb transparentKey() const;
     // Stretch the picture to the control's size instead of drawing it at 1:1.
     void setStretch(bool on) { stretch_ = on; update(); }
+    // Draws the picture with its top-left corner at this point of the control (a scrolling band).
+    void setOffset(QPoint p) {
+        if (p == offset_) return;
+        offset_ = p;
+        update();
+    }
 
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
@@ -76,6 +82,7 @@ private:
     bool transparent_ = false;
     bool explicitKey_ = false;
     bool stretch_ = false;
+    QPoint offset_;
     TColor key_ = 0;
     int tag_ = 0;
     bool pressed_ = false;

@@ -1,0 +1,117 @@
+// The board: its codes in gitter and its picture in Feld, changed together; the stones.
+#include "controls/farb_button.h"
+#include "game/tform2.h"
+
+#include <QPainter>
+
+namespace kadro {
+
+namespace {
+constexpr TColor BoardGreen = 0x004400;
+}
+
+int TForm2::PlatzX(int X) const { return sh.blck.width() * X + Feld->x() + rnd + 1; }
+
+int TForm2::PlatzY(int Y) const { return sh.blck.width() * Y + Feld->y() + rnd + oben->height() - 4; }
+
+void TForm2::drawToBoard(const QImage& img, int x, int y) {
+    {
+        QPainter p(&Feld->picture());
+        p.drawImage(x, y, img);
+    }
+    Feld->pictureChanged(QRect(QPoint(x, y), img.size()));
+}
+
+void TForm2::fillBoard(const QRect& r) {
+    {
+        QPainter p(&Feld->picture());
+        p.fillRect(r, toQColor(BoardGreen));
+    }
+    Feld->pictureChanged(r);
+}
+
+void TForm2::moveStein(int left, int top) {
+    if (left != stein->x() || top != stein->y()) stein->move(left, top);
+}
+
+void TForm2::leer() {
+    for (int X = 0; X < Columns; ++X) gitter[X][14] = cell::Floor;
+    for (int X = 0; X < Columns; ++X)
+        for (int Y = 0; Y <= 13; ++Y) gitter[X][Y] = cell::Empty;
+    const QRect clip = Feld->picture().rect();
+    // The play area only: the lane above it and the frame stay as they are.
+    fillBoard(QRect(QPoint(clip.left() + rnd, clip.top() + oben->height() + 2),
+                    QPoint(clip.right() + 1 - rnd - 1, clip.bottom() + 1 - rnd - 1)));
+}
+
+void TForm2::rc(int i, int j) { fillBoard(QRect(i, j, C, C)); }
+
+void TForm2::erstellen() {
+    ++stones_;
+    bo = !bo;
+    breite = int(bo) + 1;
+
+    // fb: one colour index, leaving the template tinted with it; avoid = -1 avoids nothing.
+    const auto fb = [this](int avoid) {
+        int c;
+        do {
+            c = rng.random(7);
+        } while (c == avoid);
+        sh.blck = faerben(sh.blckTemplate, blockf[std::size_t(c)]);
+        return c;
+    };
+
+    QImage pic(C * breite, C, QImage::Format_RGB32);
+    const int c1 = fb(-1);
+    int tag = c1 + 1;
+    {
+        QPainter p(&pic);
+        p.drawImage(0, 0, sh.blck);
+        if (breite == 2) {
+            const int c2 = fb(c1);
+            p.drawImage(C, 0, sh.blck);
+            tag |= (c2 + 1) << 4;
+        }
+    }
+    stein->setPicture(pic);
+    stein->setTag(tag);
+    richtung = true;
+
+    const int r = rng.random(2);
+    int left;
+    if (r == 0 && punkte > 0) {
+        left = links;
+        wave(QStringLiteral("stoss"), 1, !nona);
+    } else {
+        left = Feld->x() + Feld->width() - rnd - C * breite - 1;
+    }
+    moveStein(left, Feld->y() + rnd + 3);
+    stein->show();
+    stein->raise();
+}
+
+void TForm2::setCell(int x, int y, int code) {
+    gitter[std::size_t(x)][std::size_t(y)] = code;
+    const int i = C * x + rnd + 1, j = C * (y + 1) + 2 * rnd;
+    if (code == cell::Empty)
+        rc(i, j);
+    else if (code == cell::Struck)
+        drawToBoard(hlp, i, j);
+    else if (code >= 1 && code <= 7)
+        drawToBoard(faerben(sh.blckTemplate, blockf[std::size_t(code - 1)]), i, j);
+}
+
+void TForm2::setStone(int c1, int c2) {
+    breite = c2 ? 2 : 1;
+    QImage pic(C * breite, C, QImage::Format_RGB32);
+    {
+        QPainter p(&pic);
+        p.drawImage(0, 0, faerben(sh.blckTemplate, blockf[std::size_t(c1 - 1)]));
+        if (c2) p.drawImage(C, 0, faerben(sh.blckTemplate, blockf[std::size_t(c2 - 1)]));
+    }
+    stein->setPicture(pic);
+    stein->setTag(c1 | (c2 << 4));
+    moveStein(Feld->x() + Feld->width() - rnd - C * breite - 1, stein->y());
+}
+
+} // namespace kadro

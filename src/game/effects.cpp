@@ -1,0 +1,141 @@
+// Sound cues and the sound switch; the laser that strikes rows, the lane band, the stars.
+#include "controls/pict_btn.h"
+#include "game/pictures.h"
+#include "game/tform2.h"
+
+#include <QPainter>
+
+namespace kadro {
+
+void TForm2::wave(const QString& n, int a, bool k) {
+    if (sh.ton && k) sh.sound.play(n, a == 0);
+}
+
+void TForm2::laut() {
+    umschalten();
+    schreiben();
+}
+
+void TForm2::umschalten() {
+    if (sh.ton) {
+        grau();
+    } else {
+        lsp->pictUp() = pictures::bitmap(QStringLiteral("lsgno"));
+        lsp->pictDown() = pictures::bitmap(QStringLiteral("lsgnu"));
+    }
+    Kursor();
+    sh.ton = !sh.ton;
+    lsp->repaint();
+    if (sh.ton) wave(QStringLiteral("blub"), 1, true);
+}
+
+void TForm2::grau() {
+    lsp->pictUp() = pictures::bitmap(QStringLiteral("lsgo"));
+    lsp->pictDown() = pictures::bitmap(QStringLiteral("lsgu"));
+}
+
+void TForm2::Timer4Timer() {
+    if (Panel1->isVisible() || !lauf) return;
+    int top = laser->y();
+    if (lari) {
+        ++top;
+        if (top >= Feld->y() + Feld->height() - laser->height()) lari = false;
+    } else {
+        --top;
+        if (top <= Feld->y() + oben->height()) lari = true;
+    }
+    laser->move(laser->x(), top);
+    const int row = (top + 26 - Feld->y()) / C - 1;
+    strich->move(strich->x(), top + 23);
+
+    // ok: the row holds at least one live stone.
+    const auto ok = [this](int zl) {
+        if (zl < 0 || zl > 13) return false;
+        for (int X = 0; X < Columns; ++X)
+            if (gitter[X][zl] > 0 && gitter[X][zl] < cell::Struck) return true;
+        return false;
+    };
+    if (!(punkte > 0)) return;
+    if (rng.random(7) != 0) return;
+    if (!erlaubt || !ok(row) || top % C != 0) return;
+
+    // Strike.
+    Timer4->setInterval(0);
+    pause(160);
+    strich->show();
+    strich->raise();
+    laserda = true;
+    wave(QStringLiteral("laser"), 1, true);
+    pause(100);
+    laserda = false;
+    for (int X = 0; X < Columns; ++X) {
+        if (gitter[X][row] > 0) {
+            gitter[X][row] = cell::Struck;
+            drawToBoard(hlp, C * X + rnd + 1, C * row + oben->height() + 2);
+            sh.loop.processMessages();
+        }
+    }
+    Timer6->setInterval(70);
+    pause(100);
+    Timer4->setInterval(10);
+}
+
+void TForm2::Timer6Timer() {
+    Timer6->setInterval(0);
+    strich->hide();
+}
+
+void TForm2::verz() { Timer7->setInterval(150); }
+
+void TForm2::Timer7Timer() {
+    Timer7->setInterval(0);
+    erlaubt = true;
+}
+
+void TForm2::Timer5Timer() {
+    // The band picture is drawn at its offset; nothing else of the screen is repainted.
+    band->setOffset(QPoint(bandl, 0));
+    if (bandl < -57)
+        bandl = 0;
+    else
+        --bandl;
+    Sterner[std::size_t(rng.random(75))]->setzeit(88);
+    Sternel[std::size_t(rng.random(75))]->setzeit(88);
+}
+
+// ---------------------------------------------------------------- TStern
+
+TStern::TStern(TForm2& owner, GameRandom& rng) : Image(&owner) {
+    hide();
+    FTimer = std::make_unique<Timer>(owner.shared().loop, 0, [this] { stTimer(); });
+    setAutoSize(true);
+    QImage pic(6, 6, QImage::Format_RGB32);
+    pic.fill(Qt::black);
+    const QColor fill = rng.random(2) == 0 ? QColor(240, 240, 240) : QColor(255, 255, 0);
+    {
+        QPainter p(&pic);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(0, 0, 6, 6);
+    }
+    setPicture(pic);
+    setTransparent(true);
+}
+
+TStern::~TStern() = default;
+
+void TStern::setzeit(unsigned c) {
+    if (FZ != 0) return;
+    FZ = c;
+    FTimer->setInterval(int(c));
+    show();
+}
+
+void TStern::stTimer() {
+    FZ = 0;
+    FTimer->setInterval(0);
+    hide();
+}
+
+} // namespace kadro

@@ -1,0 +1,172 @@
+// Matching and collapse: a landed cell on cells of its own code vanishes with the run below
+// it; columns that lost their support fall, and a falling part that lands on its own code
+// vanishes as a pair.
+#include "game/tform2.h"
+
+#include <QPainter>
+
+namespace kadro {
+
+namespace {
+constexpr TColor BoardGreen = 0x004400;
+}
+
+void TForm2::testen(int s, int z, int /*b*/) {
+    erlaubt = false;
+    bool linksweg = false, rechtsweg = false;
+    int X = s;
+
+    // Removes one cell, the landed one (br) or one of the run below it.
+    const auto doit = [&](int cx, int cy, int v, bool br) {
+        const int i = C * cx + rnd + 1;
+        const int j = C * (cy + 1) + rnd + 6;
+        ziel->move(i + Feld->x() + 2, j + Feld->y() + 2);
+        ziel->show();
+        ziel->raise();
+        gitter[cx][cy] = cell::Empty;
+        if (br) {
+            if (breite == 2) (v == 0 ? linksweg : rechtsweg) = true;
+            // The sprite still shows the landed stone on top of the board: paint the cell out.
+            {
+                QPainter p(&stein->picture());
+                p.fillRect(QRect(C * v, 0, C, C), toQColor(BoardGreen));
+            }
+            stein->pictureChanged();
+        }
+        rc(i, j);
+        sh.loop.processMessages();
+        pause(80);
+        wave(QStringLiteral("plup"), 1, !laserda);
+        pause(200);
+        ziel->hide();
+        punkte += 3;
+        anzeigen(!Panel1->isVisible());
+    };
+
+    const auto teilsenk = [&](int v) {
+        const int w = gitter[X][z];
+        if (gitter[X][z + 1] != w) return;
+        doit(X, z, v, true);
+        if (punkte >= MaxPoints || value == 0) return;
+        for (int Y = z + 1; Y <= 13; ++Y) {
+            if (gitter[X][Y] != w) return;
+            doit(X, Y, v, false);
+        }
+    };
+
+    const auto los = [&](int col) {
+        X = col;
+        teilsenk(col - s);
+    };
+
+    los(s);
+    if (breite != 1 && punkte < MaxPoints && value != 0) los(s + 1);
+    if (punkte >= MaxPoints || value == 0) {
+        verz();
+        return;
+    }
+    reihedurch();
+    if (breite == 1 || linksweg == rechtsweg) {
+        verz();
+        return;
+    }
+
+    // Exactly one cell of a two-cell stone went: the sprite becomes the other cell.
+    Timer2->setInterval(0);
+    breite = 1;
+    if (rechtsweg) {
+        stein->setTag(stein->tag() & 7);
+        stein->setPicture(stein->picture().copy(0, 0, C, C));
+        if (gitter[s][z + 1] > 0)
+            verz();
+        else
+            reihedurch();
+    } else {
+        stein->setTag(stein->tag() >> 4);
+        s = s + 1;
+        if (gitter[s][z + 1] > 0) return;
+        sh.blck = faerben(sh.blckTemplate, blockf[std::size_t(stein->tag() - 1)]);
+        stein->setPicture(sh.blck);
+        moveStein(C * s + links + 1, stein->y());
+        reihedurch();
+    }
+}
+
+void TForm2::reihedurch() {
+    erlaubt = false;
+
+    // Lets rows 0..z of column s fall as one strip until it rests; a strip whose bottom cell
+    // lands on its own code vanishes together with that cell.
+    const auto runter = [this](int s, int z) {
+        stein->hide();
+        const int i = C * s + rnd + 1;
+        int o = C + rnd + 6;
+        QImage& bm = sh.bm;
+        bm = Feld->picture().copy(QRect(i, o, C, C * (z + 1)));
+        const int g = oben->height() + rnd;
+        int a = 0;
+        do {
+            do {
+                o += 12;
+                drawToBoard(bm, i, o);
+                fillBoard(QRect(i, o - 12, C, 12));
+                sh.loop.processMessages();
+                pause(8);
+            } while ((o - g + 4) % C != 0);
+            a = gitter[s][z];
+            gitter[s][z + 1] = gitter[s][z];
+            for (int k = z; k >= 1; --k) gitter[s][k] = gitter[s][k - 1];
+            ++z;
+        } while (gitter[s][z + 1] <= 0);
+
+        if (!laserda) {
+            pause(120);
+            wave(QStringLiteral("klick"), 1, true);
+        }
+        pause(160);
+        if (gitter[s][z + 1] != a) return;
+
+        // Pair removal.
+        int j = bm.height() + o - C;
+        gitter[s][z] = cell::Empty;
+        gitter[s][z + 1] = cell::Empty;
+        rc(i, j);
+        ziel->move(i + Feld->x() + 2, j + Feld->y() + 2);
+        ziel->show();
+        ziel->raise();
+        sh.loop.processMessages();
+        pause(80);
+        wave(QStringLiteral("plup"), 1, !laserda);
+        pause(150);
+        punkte += 3;
+        anzeigen(false);
+
+        j += C;
+        rc(i, j);
+        ziel->move(i + Feld->x() + 2, j + Feld->y() + 2);
+        sh.loop.processMessages();
+        punkte += 3;
+        anzeigen(true);
+        pause(80);
+        wave(QStringLiteral("plup"), 1, !laserda);
+        pause(200);
+        ziel->hide();
+        if (value == 0 || punkte >= MaxPoints) eintragen();
+    };
+
+    for (int X = 0; X < Columns; ++X) {
+        bool b = false;
+        for (int Y = 13; Y >= 0; --Y) {
+            if (gitter[X][Y] == cell::Empty) {
+                b = true;
+            } else if (gitter[X][Y] > 0 && b) {
+                runter(X, Y);
+                break;
+            }
+        }
+    }
+    l10();
+    verz();
+}
+
+} // namespace kadro

@@ -1,0 +1,37 @@
+#pragma once
+// State the windows of the program share: the platform services and the few values the
+// start screen and the game screen both use. One App object owns it; no globals.
+#include "platform/controls.h"
+#include "platform/loop.h"
+#include "platform/services.h"
+#include "platform/sound.h"
+#include "scores/best_list.h"
+#include "window/borderless.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+
+namespace kadro {
+
+struct Shared {
+    Shared(Loop& l, Sound& s, DesktopServices& d) : loop(l), sound(s), desktop(d) {}
+    Loop& loop;
+    Sound& sound;
+    DesktopServices& desktop;
+    CursorTable cursors;
+    DragState drag;
+
+    bool ton = true;   // sound switched on
+    bool mit = true;   // play the closing cue when the program ends
+    bool infoThere = true; // the information document exists
+    ScoreFlags flags;  // nix, falsch, einmal, hier of the score file
+    // Shows a write error of the score file to the player (an error dialog in the program).
+    std::function<void(const QString& message)> reportError;
+    QString ini;       // path of the score file
+    QImage blckTemplate; // the stone template as the resource holds it
+    QImage blck;       // the stone template, tinted with the last colour drawn
+    QImage bm;         // scratch bitmap (falling strips) and backdrop tile
+};
+
+} // namespace kadro

@@ -1,0 +1,86 @@
+// The stone in the lane: the shuttle to and fro, the drop into the nearest column, the
+// fall cell by cell and the landing.
+#include "game/tform2.h"
+
+#include <QPainter>
+
+namespace kadro {
+
+void TForm2::Timer1Timer() {
+    const int w = sh.blck.width();
+    bool bounce = false;
+    if (richtung) {
+        if (stein->x() + w * breite < rechts)
+            moveStein(stein->x() + 6, stein->y());
+        else {
+            richtung = false;
+            bounce = true;
+        }
+    } else {
+        if (stein->x() > links + 2)
+            moveStein(stein->x() - 6, stein->y());
+        else {
+            richtung = true;
+            bounce = true;
+        }
+    }
+    if (bounce) {
+        wave(QStringLiteral("stoss"), 1, !laserda && !nona);
+        if (Timer3->interval() == 0 && value > 0) Timer3->setInterval(1000);
+    }
+    if (drop) {
+        spalte = snapColumn(stein->x(), links);
+        moveStein(w * spalte + links + 1, stein->y() + 3);
+        Timer1->setInterval(0);
+        Timer2->setInterval(10);
+    }
+}
+
+void TForm2::Timer2Timer() {
+    const int w = sh.blck.width();
+    moveStein(stein->x(), stein->y() + 12);
+    const int d = stein->y() - (Feld->y() + oben->height() + rnd) + 4;
+    if (d % C != 0) return; // between cells
+    const int Y = d / C;
+
+    const auto notfrei = [&] {
+        return gitter[spalte][Y + 1] > 0 || (breite == 2 && gitter[spalte + 1][Y + 1] > 0);
+    };
+    if (!notfrei()) return;
+
+    // Landing.
+    Timer2->setInterval(0);
+    gitter[spalte][Y] = stein->tag() & 7;
+    punkte += breite;
+    erlaubt = false;
+    if (!laserda) {
+        pause(120);
+        wave(QStringLiteral("klick"), 1, true);
+    }
+    pause(160);
+    geradeeben = false;
+    if (breite == 2) gitter[spalte + 1][Y] = stein->tag() >> 4;
+    drawToBoard(stein->picture(), w * spalte + rnd + 1, w * (Y + 1) + 2 * rnd);
+    sh.loop.processMessages();
+    anzeigen(true);
+    erlaubt = lauf;
+
+    if (punkte >= MaxPoints || value == 0) return; // the game has ended meanwhile
+    if (Y < 1) {
+        laser->hide();
+        strich->hide();
+        davor = 0;
+        komplett(QStringLiteral("Oben angestoßen !"), QStringLiteral("ende"));
+        return;
+    }
+    testen(spalte, Y, breite);
+    if (punkte < MaxPoints && value != 0 && lauf) {
+        erstellen();
+        if (!nona) {
+            Timer1->setInterval(10);
+            davor = 10;
+        }
+    }
+}
+
+} // namespace kadro

@@ -1,0 +1,207 @@
+#pragma once
+// The game screen. One class; its implementation is split by concern:
+//   board.cpp     the board, its picture and the stones (erstellen, leer, rc)
+//   shuttle.cpp   the shuttle and the fall (Timer1Timer, Timer2Timer)
+//   matching.cpp  matching and collapse (testen, reihedurch)
+//   flow.cpp      start, stop and end of a game, the clock, the points and the panel texts
+//   effects.cpp   sound cues, the sound switch, the laser, band and stars (TStern)
+//   setup.cpp     creation of the screen and its first showing
+//   input.cpp     keys, the drop button, the clock click
+//   score_panel.cpp  the best list on the score panel
+#include "game/rules.h"
+#include "game/shared.h"
+#include "platform/controls.h"
+#include "platform/loop.h"
+#include "scores/best_list.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace kadro {
+
+class TFarbButton;
+class TPictBtn;
+class TForm2;
+
+// A star of the side margins: a small picture with its own timer that lights it for a while.
+class TStern : public Image {
+    Q_OBJECT
+public:
+    TStern(TForm2& owner, GameRandom& rng);
+    ~TStern() override;
+    unsigned zeit() const { return FZ; }
+    void setzeit(unsigned c);
+    void stTimer();
+
+private:
+    std::unique_ptr<Timer> FTimer;
+    unsigned FZ = 0;
+};
+
+// How the last game ended (for the scenario runner and tests).
+enum class GameEnd { None, Time, TopOut, Maximum, Stopped };
+
+class TForm2 : public Form {
+    Q_OBJECT
+public:
+    explicit TForm2(Shared& shared, QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // ---- set-up (setup.cpp)
+    void FormCreate();
+    void FormShow();
+    void nullen();
+
+    // ---- board and stones (board.cpp)
+    void erstellen();
+    void leer();
+    void rc(int i, int j);
+    int PlatzX(int X) const;
+    int PlatzY(int Y) const;
+
+    // ---- shuttle and fall (shuttle.cpp)
+    void Timer1Timer();
+    void Timer2Timer();
+
+    // ---- matching and collapse (matching.cpp)
+    void testen(int s, int z, int b);
+    void reihedurch();
+
+    // ---- game flow (flow.cpp)
+    void go();
+    void startClick();
+    void starten();
+    void no();
+    void amende();
+    void komplett(const QString& txt, const QString& tn);
+    void durch();
+    void Timer3Timer(bool count);
+    void anzeigen(bool b);
+    void l1(const QString& s);
+    void l10();
+    void Pfarbe(TColor c);
+    void pause(int ms);
+    void dreioben();
+    void Kursor();
+
+    // ---- sound and effects (effects.cpp)
+    void wave(const QString& n, int a, bool k);
+    void laut();
+    void umschalten();
+    void grau();
+    void Timer4Timer();
+    void Timer5Timer();
+    void Timer6Timer();
+    void Timer7Timer();
+    void verz();
+
+    // ---- input (input.cpp)
+    void FormKeyDown(int key);
+    void FormKeyPress(QChar key);
+    void FormKeyUp(int key);
+    void dreieckMouseDown();
+    void dreieckMouseUp();
+    void Label6MouseDown();
+
+    // ---- score list and score file (score_panel.cpp)
+    void lesenBL();
+    void fehler();
+    void schreiben();
+    void schreibenBL();
+    void eintragen();
+    void pufa();
+    void mbest();
+    void beiPT();
+    void bestg();
+    void bestMouseUp();
+    void PTMouseUp();
+    void panelpos();
+
+    // Hooks for the window behaviour that later parts of the program install.
+    std::function<void()> onEnd;      // end the program (E, A)
+    std::function<void()> onEscape;   // end at once (Esc)
+    std::function<void()> onMinimize; // M
+    std::function<void()> onInfo;     // I
+    std::function<void()> onClose;    // Enter on the program-end panel
+
+    // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
+    void setCell(int x, int y, int code);
+    void setStone(int c1, int c2 = 0);
+    void setPoints(int p) { punkte = p; }
+
+    // ---- state, readable by tests and the scenario runner
+    const Board& board() const { return gitter; }
+    int points() const { return punkte; }
+    int secondsLeft() const { return value; }
+    bool running() const { return lauf; }
+    bool paused() const { return nona; }
+    bool clockMinutes() const { return anz; }
+    void setClockMinutes(bool on) { anz = on; }
+    QString clockCaption() const;
+    int stonesCreated() const { return stones_; }
+    int stoneWidth() const { return breite; }
+    bool dropRequested() const { return drop; }
+    bool laserMayStrike() const { return erlaubt; }
+    GameEnd lastEnd() const { return end_; }
+    GameRandom& random() { return rng; }
+    Shared& shared() { return sh; }
+    void setDrop(bool on) { drop = on; }
+    QString panelMessage() const;
+    bool panelVisible() const;
+    BestList& bestList() { return list; }
+
+    // Controls (children of the form).
+    Image *hig = nullptr, *oben = nullptr, *klein = nullptr, *kleing = nullptr, *Feld = nullptr,
+          *stein = nullptr, *band = nullptr, *laser = nullptr, *strich = nullptr, *ziel = nullptr,
+          *glow = nullptr, *dreieck = nullptr, *ell = nullptr, *Image1 = nullptr, *gewinn = nullptr;
+    Label *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
+          *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr,
+          *Label11 = nullptr, *Label12 = nullptr;
+    std::array<Label*, 5> BL{}; // name texts of places 1..5
+    std::array<Label*, 5> PTl{}; // score texts of places 1..5
+    TFarbButton* start = nullptr;
+    TPictBtn *aus = nullptr, *min = nullptr, *best = nullptr, *lsp = nullptr, *ifo = nullptr, *PT = nullptr;
+    Panel* Panel1 = nullptr;
+    std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7;
+
+private:
+    void createControls();
+    void showList();
+    void drawToBoard(const QImage& img, int x, int y);
+    void fillBoard(const QRect& r);
+    void moveStein(int left, int top);
+
+    Shared& sh;
+    GameRandom rng;
+
+    // board and stone
+    Board gitter{};
+    bool bo = true;
+    int breite = 1;
+    bool richtung = true;
+    int spalte = 0;
+    QImage hlp, bb;
+
+    // geometry
+    int fbreit = 654, links = 112, rechts = 545, unten = 733, l6t = 565, l6f = 571;
+
+    // game flow
+    bool lauf = false, nona = false, drop = false, view = false, geradeeben = true;
+    bool erlaubt = false, laserda = false, lari = true, anz = false, dreiv = false;
+    int punkte = 0, value = GameSeconds, davor = 0, bandl = 0;
+    TColor stcol1 = 0x00DD00, stcol2 = 0x0055DD;
+
+    // stars
+    std::vector<TStern*> Sterner, Sternel;
+
+    // score list
+    BestList list;
+    QString usr;
+
+    int stones_ = 0;
+    GameEnd end_ = GameEnd::None;
+};
+
+} // namespace kadro
