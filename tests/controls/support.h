@@ -1,0 +1,24 @@
+#pragma once
+// Helpers for widget tests: synthetic mouse and pointer events, pixel colours as TColor.
+#include "platform/colour.h"
+
+#include <QImage>
+#include <QPoint>
+#include <Qt>
+
+class QWidget;
+
+namespace kadro::test {
+
+void press(QWidget& w, QPoint p, Qt::MouseButton b = Qt::LeftButton);
+void release(QWidget& w, QPoint p, Qt::MouseButton b = Qt::LeftButton);
+void doubleClick(QWidget& w, QPoint p, Qt::MouseButton b = Qt::LeftButton);
+void move(QWidget& w, QPoint p);
+// A left click: press and release at the same point.
+void click(QWidget& w, QPoint p);
+void enter(QWidget& w);
+void leave(QWidget& w);
+
+inline TColor at(const QImage& img, int x, int y) { return fromQColor(img.pixelColor(x, y)); }
+
+} // namespace kadro::test
