@@ -4,7 +4,10 @@
 // key colour taken out as the game does, plus the checks a picture must pass in play: the
 // stone tinted with each of the seven stone colours on a board, the backdrop tiles repeated
 // and the lane band at its jump-back offset. For looking at the art; not part of the build.
+#include "resources/acon.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -66,8 +69,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const int width = 1500;
-    QImage sheet(width, 3400, QImage::Format_RGB32);
+    const int width = 1600;
+    QImage sheet(width, 8000, QImage::Format_RGB32);
     sheet.fill(kGreen);
     QPainter p(&sheet);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -163,11 +166,52 @@ int main(int argc, char** argv) {
         }
         p.setPen(Qt::white);
         p.drawText(x, y + 12, QString("%1 %2x%3").arg(name).arg(it.value().width()).arg(it.value().height()));
-        p.drawImage(QRect(x, y + 16, w, h), img);
+        // Each picture over what it is seen against in the game.
+        const QRect target(x, y + 16, w, h);
+        if (name.startsWith("LOGO") || name == "GRAUCO" || name == "NOTON" || name == "NOTOK") {
+            if (pics.contains("HIG")) p.fillRect(target.adjusted(-6, -4, 6, 4), QBrush(pics["HIG"].scaled(80, 80)));
+        } else if (name == "KLN" || name == "KLEIN3") {
+            p.fillRect(target.adjusted(-6, -4, 6, 4), QColor(10, 182, 18));
+        } else if (name == "GEWINN" || name.startsWith("PT")) {
+            p.fillRect(target.adjusted(-6, -4, 6, 4), QColor(0, 153, 0));
+        } else if (name == "ZIEL") {
+            p.fillRect(target.adjusted(-6, -4, 6, 4), QColor(0, 68, 0));
+        }
+        p.drawImage(target, img);
         x += std::max(w, 110) + 14;
         rowHeight = std::max(rowHeight, h + 16);
     }
     y += rowHeight + 30;
+
+    // 4. The cursors at 3x, hot spot marked, over green and over the start screen's grey.
+    x = 10;
+    auto readAll = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QList<QPair<QString, kadro::assets::CursorImage>> cursors;
+    for (const QFileInfo& fi : dir.entryInfoList({"*.cur"}, QDir::Files, QDir::Name))
+        if (auto c = kadro::assets::readCursorFile(readAll(fi.filePath()))) cursors.append({fi.completeBaseName(), *c});
+    if (auto ani = kadro::assets::readAcon(readAll(dir.filePath("EI.ani")))) {
+        for (int i = 0; i < ani->frames.size(); ++i)
+            cursors.append({QString("EI %1 (%2 ms)").arg(i).arg(ani->stepMs(ani->sequence.indexOf(i))),
+                            kadro::assets::CursorImage{ani->frames[i], ani->hotSpots[i]}});
+    }
+    for (const auto& [name, c] : cursors) {
+        if (x + 110 > width - 10) {
+            x = 10;
+            y += 140;
+        }
+        p.setPen(Qt::white);
+        p.drawText(x, y + 12, name);
+        const QRect green(x, y + 16, 96, 96);
+        if (pics.contains("HIG")) p.fillRect(QRect(x, y + 16 + 48, 96, 48), QBrush(pics["HIG"]));
+        p.drawImage(green, c.image);
+        p.setPen(QColor(255, 0, 0));
+        p.drawRect(QRect(x + c.hotSpot.x() * 3, y + 16 + c.hotSpot.y() * 3, 2, 2));
+        x += 120;
+    }
+    y += 140;
     p.end();
     sheet = sheet.copy(0, 0, width, std::min(y, sheet.height()));
     if (!sheet.save(QString::fromLocal8Bit(argv[2]))) {

@@ -1,4 +1,387 @@
+// The information document KD_INFO.pdf, in German: the rules with a picture of the board,
+// the keys, the points and the buttons. Three A4 pages drawn with QPdfWriter.
+#include "art.h"
 #include "generator.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPdfWriter>
+#include <QTextLayout>
+#include <cmath>
+
 namespace kadro::gen {
-QByteArray makeInfoDocument(const Fonts&, const Pictures&) { return {}; }
+
+namespace {
+
+constexpr int kDpi = 300;
+constexpr double kPageW = 2480, kPageH = 3508; // A4 at 300 dpi
+constexpr double kMargin = 210;
+
+const QColor kInk(30, 40, 30);
+const QColor kHeading(0, 110, 0);
+const QColor kAccent(0, 150, 40);
+const QColor kStoneColours[7] = {{177, 255, 177}, {170, 170, 255}, {255, 176, 176}, {255, 255, 0},
+                                 {80, 216, 80},   {234, 0, 234},   {0, 255, 255}};
+
+double pt(double points) { return points * kDpi / 72.0; }
+
+QFont font(const QString& family, double points, bool bold = false) {
+    QFont f(family);
+    f.setPixelSize(int(std::lround(pt(points))));
+    f.setBold(bold);
+    return f;
 }
+
+// The game's tint: each channel times the colour's channel, divided by 255.
+QImage tinted(const QImage& src, const QColor& c) {
+    QImage img = src.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = qRgb(qRed(p) * c.red() / 255, qGreen(p) * c.green() / 255, qBlue(p) * c.blue() / 255);
+        }
+    }
+    return img;
+}
+
+// The picture with its key colour (bottom-left pixel) made transparent.
+QImage keyedOut(const QImage& src) {
+    QImage img = src.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = img.pixel(0, img.height() - 1) & 0xFFFFFFu;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0xFFFFFFu) == key) line[x] = 0;
+    }
+    return img;
+}
+
+class Page {
+public:
+    Page(QPainter& p, const Fonts& f) : p_(p), f_(f) {}
+
+    double y = kMargin;
+
+    void heading(const QString& text) {
+        y += pt(10);
+        p_.setFont(font(f_.rounded, 17, true));
+        p_.setPen(kHeading);
+        const QFontMetricsF fm(p_.font());
+        p_.drawText(QPointF(kMargin, y + fm.ascent()), text);
+        y += fm.height() + pt(2);
+        p_.fillRect(QRectF(kMargin, y, kPageW - 2 * kMargin, pt(1.2)), kAccent);
+        y += pt(8);
+    }
+
+    // A paragraph set in the body face, wrapped to `width` from x = `left`.
+    double paragraph(const QString& text, double left = kMargin, double width = kPageW - 2 * kMargin, bool draw = true) {
+        const QFont body = font(f_.doc, 12);
+        QTextLayout layout(text, body, p_.device());
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        double h = 0;
+        const double leading = pt(3.5);
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, h));
+            h += line.height() + leading;
+        }
+        layout.endLayout();
+        if (draw) {
+            p_.setPen(kInk);
+            layout.draw(&p_, QPointF(left, y));
+            y += h + pt(5);
+        }
+        return h;
+    }
+
+    // A two-column table: key or item on the left in bold, explanation on the right.
+    void table(const QList<QPair<QString, QString>>& rows, double keyWidth) {
+        const double left = kMargin + pt(6), right = kPageW - kMargin;
+        bool shaded = false;
+        for (const auto& [key, text] : rows) {
+            const double textLeft = left + keyWidth;
+            const double h = std::max(paragraph(text, textLeft, right - textLeft - pt(6), false), pt(15));
+            if (shaded) p_.fillRect(QRectF(kMargin, y - pt(3), right - kMargin, h + pt(4)), QColor(232, 246, 232));
+            shaded = !shaded;
+            p_.setFont(font(f_.docBold, 12, true));
+            p_.setPen(kHeading);
+            const QFontMetricsF fm(p_.font());
+            p_.drawText(QPointF(left, y + fm.ascent()), key);
+            paragraph(text, textLeft, right - textLeft - pt(6));
+            y -= pt(5) - pt(2);
+        }
+        y += pt(6);
+    }
+
+    void footer(int number) {
+        p_.setFont(font(f_.doc, 9));
+        p_.setPen(QColor(110, 130, 110));
+        const QString text = QStringLiteral("KALEIDROP  ·  ZEL-Software  ·  Seite %1 von 3").arg(number);
+        const QFontMetricsF fm(p_.font());
+        p_.drawText(QPointF((kPageW - fm.horizontalAdvance(text)) / 2, kPageH - kMargin * 0.6), text);
+    }
+
+private:
+    QPainter& p_;
+    const Fonts& f_;
+};
+
+// The title: the word in the stone colours, each letter with a dark outline and a gloss.
+void title(QPainter& p, const Fonts& f, double top) {
+    const QString word = QStringLiteral("KALEIDROP");
+    const QFont big = font(f.rounded, 44, true);
+    const QFontMetricsF fm(big);
+    double width = 0;
+    for (QChar ch : word) width += fm.horizontalAdvance(ch) + pt(2);
+    double x = (kPageW - width) / 2;
+    const double baseline = top + fm.ascent();
+    const int order[9] = {3, 5, 6, 4, 2, 1, 3, 5, 6};
+    for (int i = 0; i < word.size(); ++i) {
+        QPainterPath letter;
+        letter.addText(x, baseline, big, QString(word[i]));
+        const QRectF box = letter.boundingRect();
+        p.setPen(QPen(QColor(0, 0, 0, 60), pt(3.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(letter.translated(pt(1.2), pt(1.6)));
+        const QColor c = kStoneColours[order[i]];
+        p.setPen(QPen(toQColor(fromQColor(c) * 0.35), pt(1.6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QLinearGradient g(box.topLeft(), box.bottomLeft());
+        g.setColorAt(0, toQColor(mix(fromQColor(c), grey(1.0), 0.5)));
+        g.setColorAt(0.5, c);
+        g.setColorAt(1, toQColor(fromQColor(c) * 0.7));
+        p.setBrush(g);
+        p.drawPath(letter);
+        x += fm.horizontalAdvance(word[i]) + pt(2);
+    }
+}
+
+// A picture of the board in play, drawn from the game's own pictures: the lane with the
+// shuttling stone, stacks of stones, a struck row, the laser and its beam, the removal marker.
+QImage boardPicture(const Pictures& pics) {
+    const int c = 48, cols = 9, rows = 8;
+    const int margin = 110; // room for the laser at the left
+    QImage img(margin + cols * c + 14 + 20, rows * c + 60 + 14, QImage::Format_RGB32);
+    img.fill(QColor(0, 128, 0));
+    QPainter p(&img);
+    const QImage& tile = pics["HIG2"];
+    for (int y = 0; y < img.height(); y += tile.height())
+        for (int x = 0; x < img.width(); x += tile.width()) p.drawImage(x, y, tile);
+    const QRect board(margin, 0, cols * c + 14, rows * c + 60 + 7);
+    p.fillRect(board, QColor(0, 68, 0));
+    p.fillRect(QRect(board.left() + 6, 6, cols * c + 2, 53), QColor(0, 128, 0));
+    p.drawImage(QPoint(board.left() + 7, 6), pics["LFB"], QRect(13, 0, cols * c, 53));
+    p.setPen(QColor(0x77, 0xBB, 0x77));
+    p.drawLine(board.left() + 6, 59, board.right() - 6, 59);
+    p.setPen(QPen(QColor(0x33, 0x66, 0x33), 2));
+    p.drawRect(board.adjusted(1, 1, -1, -1));
+    const QImage& blck = pics["BLCK"];
+    auto cell = [&](int x, int y) { return QPoint(board.left() + 7 + x * c, 60 + y * c); };
+    // The shuttling two-cell stone in the lane.
+    p.drawImage(QPoint(board.left() + 7 + 4 * c + 20, 9), tinted(blck, kStoneColours[3]));
+    p.drawImage(QPoint(board.left() + 7 + 5 * c + 20, 9), tinted(blck, kStoneColours[1]));
+    // Stacks: heights and colours per column, from the floor up; 100 marks a struck stone.
+    // The third row from the floor has just been struck by the laser.
+    const QList<QList<int>> stacks = {{4, 0, 100, 2}, {1, 1, 100, 3}, {5, 2}, {6, 3, 100, 0, 0}, {2, 4, 100},
+                                      {0, 5, 100, 6}, {3, 6, 100, 2}, {6, 6}, {1, 2, 100}};
+    for (int x = 0; x < cols; ++x)
+        for (int h = 0; h < stacks[x].size(); ++h) {
+            const int code = stacks[x][h];
+            const QPoint at = cell(x, rows - 1 - h);
+            p.drawImage(at, code == 100 ? pics["TOT"] : tinted(blck, kStoneColours[code]));
+        }
+    // The marker over a stone being removed.
+    p.drawImage(cell(7, rows - 2) + QPoint(2, 2), keyedOut(pics["ZIEL"]));
+    // The laser at the height of the struck row, and its beam across the board.
+    const int laserTop = 60 + (rows - 3) * c - 23 + 24;
+    p.drawImage(QPoint(margin - 90, laserTop), keyedOut(pics["LASER"]));
+    p.drawImage(QPoint(margin - 6, laserTop + 23), pics["STRICH"], QRect(0, 0, board.width() + 6, 3));
+    p.end();
+    return img;
+}
+
+void labelArrow(QPainter& p, const Fonts& f, QPointF from, QPointF to, const QString& text, bool textLeft) {
+    p.setPen(QPen(kInk, pt(1.1)));
+    p.drawLine(from, to);
+    p.setBrush(kInk);
+    p.drawEllipse(to, pt(2), pt(2));
+    p.setFont(font(f.doc, 10));
+    const QFontMetricsF fm(p.font());
+    const double w = fm.horizontalAdvance(text);
+    p.drawText(QPointF(textLeft ? from.x() - w - pt(4) : from.x() + pt(4), from.y() + fm.capHeight() / 2), text);
+}
+
+} // namespace
+
+QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(kDpi);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(QStringLiteral("KALEIDROP – Spielanleitung"));
+        pdf.setCreator(QStringLiteral("ZEL-Software"));
+        QPainter p(&pdf);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+
+        // ------------------------------------------------------------ page 1: the game
+        {
+            p.fillRect(QRectF(0, 0, kPageW, 640), QColor(0, 128, 0));
+            const QImage& tile = pics["HIG2"];
+            p.save();
+            p.setOpacity(0.9);
+            p.fillRect(QRectF(0, 0, kPageW, 640), QBrush(tile.scaled(tile.size() * 3)));
+            p.restore();
+            p.fillRect(QRectF(0, 632, kPageW, 8), QColor(0x77, 0xCF, 0x77));
+            title(p, f, 150);
+            p.setFont(font(f.rounded, 15, true));
+            p.setPen(QColor(230, 255, 230));
+            const QString sub = QStringLiteral("Spielanleitung");
+            p.drawText(QPointF((kPageW - QFontMetricsF(p.font()).horizontalAdvance(sub)) / 2, 540), sub);
+
+            Page page(p, f);
+            page.y = 720;
+            page.heading(QStringLiteral("Worum es geht"));
+            page.paragraph(QStringLiteral(
+                "Über dem Spielfeld pendelt ein farbiger Stein hin und her, abwechselnd ein und zwei Felder breit. "
+                "Halte die Leertaste (oder die Pfeiltaste nach unten, oder den Dreieck-Knopf unter dem Spielfeld) "
+                "gedrückt: Der Stein rastet in der nächsten Spalte ein und fällt, bis er auf einem besetzten Feld "
+                "liegen bleibt. Das Spielfeld hat 9 Spalten und 14 Reihen."));
+            page.paragraph(QStringLiteral(
+                "Landet ein Stein auf Steinen seiner eigenen Farbe, verschwindet er mit der ganzen gleichfarbigen "
+                "Reihe darunter. Spalten, die dabei ihren Halt verlieren, rutschen nach; fällt ein Teil dabei auf "
+                "seine eigene Farbe, verschwinden beide als Paar."));
+            page.paragraph(QStringLiteral(
+                "Links neben dem Spielfeld fährt ein Laser auf und ab. Ab und zu trifft er eine Reihe: Ihre Steine "
+                "werden zu toten Steinen, die zu keiner Farbe passen. Zwei tote Steine, die beim Nachrutschen "
+                "aufeinandertreffen, verschwinden als Paar."));
+
+            const QImage board = boardPicture(pics);
+            const double scale = 2.55;
+            const QRectF target((kPageW - board.width() * scale) / 2 + 120, page.y + pt(6), board.width() * scale,
+                                board.height() * scale);
+            p.drawImage(target, board);
+            p.setPen(QPen(QColor(0, 80, 0), pt(1)));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(target);
+            auto at = [&](double x, double y) { return QPointF(target.left() + x * scale, target.top() + y * scale); };
+            const double lx = target.left() - pt(12);
+            labelArrow(p, f, QPointF(lx, at(0, 30).y()), at(110 + 7 + 4 * 48 + 10, 30), QStringLiteral("pendelnder Stein"), true);
+            labelArrow(p, f, QPointF(lx, at(0, 60 + 5 * 48 + 24).y()), at(50, 60 + 5 * 48 + 24), QStringLiteral("Laser"), true);
+            labelArrow(p, f, QPointF(lx, at(0, 60 + 5 * 48 + 62).y()), at(110 + 7 + 48 + 24, 60 + 5 * 48 + 24),
+                       QStringLiteral("toter Stein"), true);
+            labelArrow(p, f, QPointF(lx, at(0, 60 + 6 * 48 + 70).y()), at(110 + 7 + 7 * 48 + 24, 60 + 6 * 48 + 24),
+                       QStringLiteral("wird entfernt"), true);
+            page.y = target.bottom() + pt(14);
+            page.paragraph(QStringLiteral(
+                "Ein Spiel dauert 360 Sekunden. Es endet früher, wenn ein Stein in der obersten Reihe liegen bleibt, "
+                "wenn 500 Punkte erreicht sind oder wenn du es mit dem Knopf „Stop“ (oder der Taste S) beendest."));
+            page.footer(1);
+        }
+
+        // ------------------------------------------------------------ page 2: keys and points
+        pdf.newPage();
+        {
+            Page page(p, f);
+            page.heading(QStringLiteral("Die Tasten"));
+            page.table({{QStringLiteral("Leertaste, Pfeil ↓"), QStringLiteral("gedrückt halten: der Stein fällt (auch mit dem Dreieck-Knopf)")},
+                        {QStringLiteral("S"), QStringLiteral("Spiel starten oder stoppen")},
+                        {QStringLiteral("N"), QStringLiteral("nach dem Ende eines Spiels: neues Spiel (der Knopf zeigt „Neu“)")},
+                        {QStringLiteral("Eingabetaste"), QStringLiteral("Spiel starten oder stoppen; ist eine Anzeige offen, schließt sie sie")},
+                        {QStringLiteral("B oder P"), QStringLiteral("Punkteliste zeigen und wieder schließen; ein laufendes Spiel wartet so lange")},
+                        {QStringLiteral("L"), QStringLiteral("Ton ein oder aus")},
+                        {QStringLiteral("M"), QStringLiteral("Fenster minimieren (das Spiel hält an)")},
+                        {QStringLiteral("I"), QStringLiteral("diese Information öffnen")},
+                        {QStringLiteral("E oder A"), QStringLiteral("Programm beenden")},
+                        {QStringLiteral("Esc"), QStringLiteral("Programm sofort beenden, ohne Abschiedston")},
+                        {QStringLiteral("Klick auf die Uhr"), QStringLiteral("Zeitanzeige umschalten: Sekunden (245) oder Minuten und Sekunden (4:05)")}},
+                       pt(150));
+
+            page.heading(QStringLiteral("Die Punkte"));
+            page.table({{QStringLiteral("1 Punkt"), QStringLiteral("für jedes Feld eines Steins, der liegen bleibt")},
+                        {QStringLiteral("3 Punkte"), QStringLiteral("für jedes Feld, das verschwindet")},
+                        {QStringLiteral("500 Punkte"), QStringLiteral("das Maximum: Wer es erreicht, beendet das Spiel mit Applaus")},
+                        {QStringLiteral("360 Sekunden"), QStringLiteral("die Spielzeit; die Uhr läuft ab dem ersten Pendeln des Steins")}},
+                       pt(150));
+
+            page.heading(QStringLiteral("Die Punkteliste"));
+            page.paragraph(QStringLiteral(
+                "Die fünf besten Ergebnisse bleiben gespeichert, jeweils mit dem Namen des angemeldeten Benutzers, "
+                "den Punkten und den Sekunden, die das Spiel gedauert hat. Mehr Punkte sind besser; bei gleichen "
+                "Punkten gewinnt die kürzere Zeit. Nach einem Spiel zeigt die Liste das neue Ergebnis mit einer "
+                "goldenen Markierung."));
+
+            page.heading(QStringLiteral("Tipps"));
+            for (const QString& tip : {
+                     QStringLiteral("• Ein Stein auf seiner eigenen Farbe räumt die ganze Farbreihe darunter ab: Baue "
+                                    "hohe einfarbige Türme und ernte sie mit einem passenden Stein."),
+                     QStringLiteral("• Zweifarbige Steine treffen zwei Spalten zugleich; achte auf beide Hälften."),
+                     QStringLiteral("• Tote Steine passen zu nichts. Lass sie nicht zu hoch werden – zwei von ihnen, "
+                                    "die beim Nachrutschen aufeinanderfallen, verschwinden aber als Paar."),
+                     QStringLiteral("• Der Laser schießt erst, wenn du Punkte hast, und nie, während ein Stein landet.")})
+                page.paragraph(tip, kMargin + pt(6), kPageW - 2 * kMargin - pt(6));
+            page.footer(2);
+        }
+
+        // ------------------------------------------------------------ page 3: buttons and windows
+        pdf.newPage();
+        {
+            Page page(p, f);
+            page.heading(QStringLiteral("Die Knöpfe"));
+            const struct { const char* picture; const char* text; } buttons[] = {
+                {"AUSO", "Programm beenden (E oder A)"},
+                {"MINO", "Fenster minimieren (M)"},
+                {"VIEWO", "Punkteliste zeigen (B oder P); grau, solange die Liste offen ist"},
+                {"LSGNO", "Ton ein / aus (L); grau, wenn der Ton aus ist"},
+                {"IFOO", "diese Information (I)"},
+                {"PTO", "die Anzeige über dem Spielfeld schließen (Eingabetaste)"},
+            };
+            for (const auto& b : buttons) {
+                const QImage img = keyedOut(pics[b.picture]);
+                const double size = pt(26);
+                p.drawImage(QRectF(kMargin + pt(6), page.y - pt(5), size, size), img);
+                page.paragraph(QString::fromUtf8(b.text), kMargin + pt(6) + size + pt(14), kPageW - 2 * kMargin - size - pt(30));
+                page.y += pt(7);
+            }
+            const QImage drop = keyedOut(pics["DREIK"]);
+            p.drawImage(QRectF(kMargin + pt(6), page.y - pt(3), pt(52), pt(52) * drop.height() / drop.width()), drop);
+            page.paragraph(QStringLiteral("der Dreieck-Knopf: gedrückt halten, und der Stein fällt (wie die Leertaste)"),
+                           kMargin + pt(6) + pt(66), kPageW - 2 * kMargin - pt(80));
+            page.y += pt(12);
+
+            page.heading(QStringLiteral("Start und Fenster"));
+            page.paragraph(QStringLiteral(
+                "Beim Start gleitet das Startfenster in die Mitte des Bildschirms. „Weiter“ (oder die Eingabetaste) "
+                "öffnet das Spielfenster, „Abbruch“ beendet das Programm, „Info“ öffnet diese Anleitung. Ein Klick "
+                "auf den Schriftzug hält seine Animation an oder lässt sie wieder laufen; der Lautsprecher schaltet "
+                "den Ton ein und aus."));
+            page.paragraph(QStringLiteral(
+                "Die Fenster haben keinen Rahmen: Du verschiebst sie, indem du mit der Maus auf den Hintergrund oder "
+                "den Titel drückst und ziehst. Verliert das Programm den Fokus oder wird es minimiert, hält das "
+                "Spiel an und läuft weiter, sobald du zurückkommst."));
+            page.paragraph(QStringLiteral(
+                "Das Spielfenster ist 1000 Pixel hoch; auf kleineren Bildschirmen weist das Startfenster darauf hin. "
+                "Ändert sich die Bildschirmeinstellung während des Spiels, beendet sich das Programm geordnet, und "
+                "die Punkteliste bleibt erhalten."));
+            page.y += pt(16);
+            p.setFont(font(f.rounded, 13, true));
+            p.setPen(kAccent);
+            const QString bye = QStringLiteral("Viel Spaß mit KALEIDROP!");
+            p.drawText(QPointF((kPageW - QFontMetricsF(p.font()).horizontalAdvance(bye)) / 2, page.y + pt(10)), bye);
+            page.footer(3);
+        }
+        p.end();
+    }
+    return bytes;
+}
+
+} // namespace kadro::gen
