@@ -3,11 +3,11 @@
 #include "scores/score_config.h"
 #include "scores/score_file.h"
 #include "scores/score_text.h"
+#include "score_file_util.h"
 #include "scores_test_util.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -18,28 +18,9 @@ namespace {
 using test::readBytes;
 using test::writeBytes;
 
-QByteArray scrambled(QByteArray bytes) {
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(bytes[i] ^ scrambleKey()[i % 14]);
-    return bytes;
-}
-
-struct Start {
-    StartForm form;
-    StartSettings settings;
-    BestList list;
-    ScoreFlags flags;
-};
-
-// The start-up sequence of a run up to the first showing of the game screen.
-Start startUp(const QString& path) {
-    Start s;
-    s.form = unscrambleAtStart(path);
-    s.settings = lesen(path);
-    s.flags.nix = s.settings.nix;
-    s.list = lesenBL(path, s.flags);
-    if (s.flags.nix) fehler(s.list, s.flags);
-    return s;
-}
+using test::scrambled;
+using test::Start;
+using test::startUp;
 
 class ScoreFileTest : public ::testing::Test {
 protected:
