@@ -1,6 +1,6 @@
 // KADRO: the program's entry point. Builds the platform services, runs the score file's
 // start-up steps and opens the game screen.
-#include "assets.h"
+#include "resources/assets.h"
 #include "game/shared.h"
 #include "game/tform2.h"
 #include "platform/qt_loop.h"
@@ -25,7 +25,7 @@ void registerCursors(CursorTable& cursors) {
                                                  {98, "green"}, {99, "black"},  {100, "blue"}};
     for (const auto& [number, name] : table) cursors.set(number, assets::cursor(QString::fromLatin1(name)));
     QString error;
-    if (const auto ani = readAcon(assets::animatedCursorData(), &error)) cursors.set(101, assets::frameCursor(*ani, 0));
+    if (const auto ani = assets::readAcon(assets::animatedCursorData(), &error)) cursors.set(101, assets::frameCursor(*ani, 0));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "game/pictures.h"
 
-#include "assets.h"
+#include "resources/assets.h"
 
 namespace kadro::pictures {
 

@@ -1,6 +1,6 @@
 #include "game/scenario.h"
 
-#include "assets.h"
+#include "resources/assets.h"
 #include "game/tform2.h"
 #include "platform/services.h"
 #include "platform/sim_loop.h"

@@ -142,6 +142,7 @@ public:
     QString clockCaption() const;
     int stonesCreated() const { return stones_; }
     int stoneWidth() const { return breite; }
+    int fallColumn() const { return spalte; }
     bool dropRequested() const { return drop; }
     bool laserMayStrike() const { return erlaubt; }
     GameEnd lastEnd() const { return end_; }

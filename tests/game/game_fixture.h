@@ -1,6 +1,7 @@
 #pragma once
 // A game screen on a virtual-time loop with recorded sound and fake desktop services.
-#include "assets.h"
+#include "resources/assets.h"
+#include "controls/farb_button.h"
 #include "game/tform2.h"
 #include "platform/services.h"
 #include "platform/sim_loop.h"

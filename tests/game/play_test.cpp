@@ -34,16 +34,25 @@ TEST_F(Play, WidthsAlternateAndTwoCellStonesHaveTwoColours) {
     for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_EQ(widths[i], i % 2 ? 2 : 1) << i;
 }
 
-TEST_F(Play, AHeldDropFallsAtTheFirstStepIntoTheRightmostColumns) {
+TEST_F(Play, AHeldDropFallsAtTheFirstStepFromWhereTheStoneStarts) {
     form->startClick();
     form->setDrop(true);
-    ASSERT_TRUE(runUntil([&] { return form->stonesCreated() == 2; }));
-    EXPECT_GT(cellAt(8, 13), 0); // one cell: column 8, row 13
-    EXPECT_EQ(form->points(), 1);
-    ASSERT_TRUE(runUntil([&] { return form->stonesCreated() == 3 || !form->running(); }));
-    // The two-cell stone falls into columns 7 and 8 and rests on column 8's stone; its left
-    // cell then drops to the floor, unless it matched.
-    EXPECT_GT(cellAt(7, 13) + cellAt(8, 12), 0);
+    int stones = 0;
+    while (stones < 8 && form->running()) {
+        const int startX = form->stein->x(), width = form->stoneWidth();
+        const int created = form->stonesCreated();
+        ASSERT_TRUE(runUntil([&] { return form->stonesCreated() != created || !form->running(); }));
+        // From the right end the stone bounces without moving; from the left end likewise.
+        const int expected = startX == 112 ? 0 : (width == 1 ? 8 : 7);
+        EXPECT_EQ(form->fallColumn(), expected) << "stone " << stones << " from " << startX;
+        if (stones == 0) {
+            EXPECT_EQ(startX, 497);
+            EXPECT_GT(cellAt(8, 13), 0);
+            EXPECT_EQ(form->points(), 1);
+        }
+        ++stones;
+    }
+    EXPECT_GE(stones, 4);
 }
 
 TEST_F(Play, ALandingInAnEmptyColumnRestsInRow13) {

@@ -47,7 +47,7 @@ TEST(Faerben, MultipliesEachChannel) {
 TEST(SnapColumn, NearestColumnWithHalvesToEven) {
     struct Case {
         int left, column;
-    } cases[] = {{112, 0}, {113, 0}, {135, 0}, {136, 0}, {137, 1}, {160, 1}, {184, 2}, {185, 3},
+    } cases[] = {{112, 0}, {113, 0}, {135, 0}, {136, 0}, {137, 1}, {160, 1}, {184, 2}, {185, 2}, {208, 2}, {209, 2},
                  {232, 2}, {233, 3}, {454, 7}, {497, 8}, {502, 8}};
     for (const Case& c : cases) EXPECT_EQ(snapColumn(c.left, 112), c.column) << c.left;
 }
