@@ -43,8 +43,10 @@ void drawTextFlags(QPainter& p, const QRect& r, const QString& text, unsigned fl
 QString trimBlanks(const QString& s) {
     qsizetype from = 0;
     qsizetype to = s.size();
-    while (from < to && s.at(from).unicode() <= 0x20) ++from;
-    while (to > from && s.at(to - 1).unicode() <= 0x20) --to;
+    while (from < to && s.at(from).unicode() <= 0x20)
+        ++from;
+    while (to > from && s.at(to - 1).unicode() <= 0x20)
+        --to;
     return s.mid(from, to - from);
 }
 

@@ -9,7 +9,9 @@ namespace kadro {
 
 namespace {
 
-QColor q(TColor c) { return toQColor(c); }
+QColor q(TColor c) {
+    return toQColor(c);
+}
 
 // One row of a vertical linear gradient between two colours, i of n rows (both ends exact).
 TColor gradientRow(TColor top, TColor bottom, int i, int n) {
@@ -24,7 +26,8 @@ TColor gradientRow(TColor top, TColor bottom, int i, int n) {
 // bottom colour on the lowest row.
 void verlauf(QPainter& p, int x1, int y1, int x2, int y2, TColor top, TColor bottom) {
     const int n = y2 - y1;
-    for (int i = 0; i < n; ++i) p.fillRect(x1, y1 + i, x2 - x1, 1, q(gradientRow(top, bottom, i, n)));
+    for (int i = 0; i < n; ++i)
+        p.fillRect(x1, y1 + i, x2 - x1, 1, q(gradientRow(top, bottom, i, n)));
 }
 
 // A rounded rectangle over the whole w x h image with a 5 x 5 corner ellipse: a one-pixel
@@ -58,6 +61,7 @@ QImage keyedOut(const QImage& face, QRgb key) {
 
 TFarbButton::TFarbButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true); // pointer moves are reported with or without a button held
     setMinimumSize(20, 15);
     resize(75, 25);
     fontC_ = clampWhite(fontColor_);
@@ -96,7 +100,9 @@ void TFarbButton::setTextSpacingTop(int v) {
     if (text_.setSpacingTop(v)) update();
 }
 
-void TFarbButton::setWords(const QStringList& lines) { setWords(lines.join(QLatin1Char('\n'))); }
+void TFarbButton::setWords(const QStringList& lines) {
+    setWords(lines.join(QLatin1Char('\n')));
+}
 
 void TFarbButton::setWords(const QString& text) {
     words_ = wordsFrom(text);
@@ -196,10 +202,14 @@ void TFarbButton::pressed(QMouseEvent* e, bool armClick) {
     if (mouse.down) mouse.down(e->button(), e->position().toPoint());
 }
 
-void TFarbButton::mousePressEvent(QMouseEvent* e) { pressed(e, true); }
+void TFarbButton::mousePressEvent(QMouseEvent* e) {
+    pressed(e, true);
+}
 
 // The second press of a double click acts as a press, but its release brings no click.
-void TFarbButton::mouseDoubleClickEvent(QMouseEvent* e) { pressed(e, false); }
+void TFarbButton::mouseDoubleClickEvent(QMouseEvent* e) {
+    pressed(e, false);
+}
 
 void TFarbButton::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();

@@ -16,7 +16,7 @@ namespace kadro {
 
 class TFarbButton : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TFarbButton(QWidget* parent = nullptr);
 
     // Base colour of the face. Ignored while disabled; a change re-derives the face colours,
@@ -82,7 +82,7 @@ public:
     MouseHandlers mouse;
     std::function<void()> onColourChange;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
@@ -92,7 +92,7 @@ protected:
     void leaveEvent(QEvent*) override;
     void changeEvent(QEvent*) override;
 
-private:
+  private:
     void pressed(QMouseEvent* e, bool armClick);
     void click();
     void enabledChanged(bool on);
@@ -102,9 +102,9 @@ private:
     QStringList words_;
     TColor frameColour_ = rgbColor(255, 178, 49);
     TColor fontColor_ = nearWhite;
-    TColor fontC_ = 0;     // text colour last used while enabled, restored on enabling
-    TColor schatten_ = 0;  // shadow colour chosen
-    TColor fontS_ = 0;     // shadow colour in use (grey while disabled)
+    TColor fontC_ = 0;    // text colour last used while enabled, restored on enabling
+    TColor schatten_ = 0; // shadow colour chosen
+    TColor fontS_ = 0;    // shadow colour in use (grey while disabled)
     bool doppel_ = true;
     bool move_ = true;
     bool captureFrame_ = false;

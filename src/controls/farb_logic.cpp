@@ -6,7 +6,9 @@
 
 namespace kadro {
 
-FarbFace::FarbFace() { makefarbe(rgbColor(153, 153, 255)); }
+FarbFace::FarbFace() {
+    makefarbe(rgbColor(153, 153, 255));
+}
 
 void FarbFace::makefarbe(TColor c) {
     farbe_ = c;
@@ -108,7 +110,9 @@ FarbLook FarbFace::look() const {
 namespace {
 // A negative spacing counts by its size; the most negative integer has no positive twin and
 // is taken as the largest one (centred) instead of overflowing.
-int spacingValue(int v) { return v == INT_MIN ? INT_MAX : std::abs(v); }
+int spacingValue(int v) {
+    return v == INT_MIN ? INT_MAX : std::abs(v);
+}
 } // namespace
 
 bool FarbText::setSpacingLeft(int v) {
@@ -152,7 +156,9 @@ void FarbText::mehrzeilig(int lineCount) {
     }
 }
 
-QString wordsText(const QStringList& words) { return trimBlanks(words.join(QLatin1Char('\n'))); }
+QString wordsText(const QStringList& words) {
+    return trimBlanks(words.join(QLatin1Char('\n')));
+}
 
 QStringList wordsFrom(const QString& text) {
     const QString t = trimBlanks(text);

@@ -10,8 +10,12 @@
 namespace kadro {
 
 // Light and dark components of the gradient: 96 steps either side of the base, kept in 0..255.
-constexpr int hell(int c) { return c + 96 > 255 ? 255 : c + 96; }
-constexpr int dunkel(int c) { return c - 96 < 0 ? 0 : c - 96; }
+constexpr int hell(int c) {
+    return c + 96 > 255 ? 255 : c + 96;
+}
+constexpr int dunkel(int c) {
+    return c - 96 < 0 ? 0 : c - 96;
+}
 
 // Pure white is the face's see-through colour, so colours that must show are kept off it.
 constexpr TColor nearWhite = rgbColor(240, 255, 255);
@@ -30,7 +34,7 @@ enum class FarbLook { Raised, Held, Latched, Disabled };
 // Colours are derived only here, when the colour, the gradient switch, the press state or the
 // enabled state changes, never while painting.
 class FarbFace {
-public:
+  public:
     FarbFace();
 
     // Derives light and dark from an already resolved colour and picks the look's pair.
@@ -66,7 +70,7 @@ public:
     TColor brush() const;
     FarbLook look() const;
 
-private:
+  private:
     void obenhell();
     void untenhell();
     void ifnotenabled();
@@ -84,7 +88,7 @@ private:
 // Text placement of a colour button and the drawing flags it implies. A spacing of 10000 or
 // more means "centred" for that direction and adds no offset.
 class FarbText {
-public:
+  public:
     static constexpr int centred = 10000;
 
     unsigned align() const { return align_; }
@@ -103,7 +107,7 @@ public:
     int hOffset() const { return left_ < centred ? left_ : 0; }
     int vOffset() const { return top_ < centred ? top_ : 0; }
 
-private:
+  private:
     unsigned align_ = dt::Center | dt::VCenter | dt::SingleLine | dt::NoClip;
     int left_ = centred;
     int top_ = centred;

@@ -12,12 +12,14 @@ namespace {
 QImage asRgb32(const QImage& img) {
     return img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
 }
-QRgb rgbOf(QRgb px) { return px & 0xFFFFFFu; }
+QRgb rgbOf(QRgb px) {
+    return px & 0xFFFFFFu;
+}
 } // namespace
 
 TPictBtn::TPictBtn(QWidget* parent) : QWidget(parent), flags_(dt::SingleLine) {
     setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true); // the hover test follows every pointer move, not only drags
+    setMouseTracking(true);                // the hover test follows every pointer move, not only drags
     setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
     resize(70, 20);
     fit();
@@ -31,11 +33,16 @@ PictPresence TPictBtn::presence() const {
 
 const QImage* TPictBtn::picture(PictSlot s) const {
     switch (s) {
-    case PictSlot::Up: return &bo_;
-    case PictSlot::Down: return &bu_;
-    case PictSlot::UpX: return &bao_;
-    case PictSlot::DownX: return &by_;
-    case PictSlot::None: break;
+    case PictSlot::Up:
+        return &bo_;
+    case PictSlot::Down:
+        return &bu_;
+    case PictSlot::UpX:
+        return &bao_;
+    case PictSlot::DownX:
+        return &by_;
+    case PictSlot::None:
+        break;
     }
     return nullptr;
 }
@@ -86,7 +93,9 @@ void TPictBtn::fit() {
     setleft();
 }
 
-void TPictBtn::resizeEvent(QResizeEvent*) { fit(); }
+void TPictBtn::resizeEvent(QResizeEvent*) {
+    fit();
+}
 
 void TPictBtn::setleft() {
     left_ = kadro::frameOffset(glyph_, width(), isEnabled(), drin_);
@@ -219,8 +228,8 @@ void TPictBtn::kalkulate() {
     caption_ = t.caption;
     accelPos_ = t.accelPos;
     const QFontMetrics fm(font());
-    rect_ = kadro::captionRect(QSize(fm.horizontalAdvance(t.measured), fm.height()), size(), captLeft_,
-                               captTop_);
+    rect_ =
+        kadro::captionRect(QSize(fm.horizontalAdvance(t.measured), fm.height()), size(), captLeft_, captTop_);
     update();
 }
 
@@ -265,7 +274,9 @@ void TPictBtn::mousePressEvent(QMouseEvent* e) {
 }
 
 // The button asks for no double clicks: a quick second click is another press.
-void TPictBtn::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void TPictBtn::mouseDoubleClickEvent(QMouseEvent* e) {
+    mousePressEvent(e);
+}
 
 void TPictBtn::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();

@@ -17,7 +17,7 @@ namespace kadro {
 
 class TPictBtn : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TPictBtn(QWidget* parent = nullptr);
 
     // The pictures. A setter copies the picture and fits the button's size to it. A getter
@@ -25,12 +25,16 @@ public:
     // nothing and keeps the size and the transparent colour until the next size fit (call
     // update() or repaint() to show it).
     QImage& pictUp() { return bo_; }
+    const QImage& pictUp() const { return bo_; }
     void setPictUp(const QImage& img);
     QImage& pictDown() { return bu_; }
+    const QImage& pictDown() const { return bu_; }
     void setPictDown(const QImage& img);
     QImage& pictUpX() { return bao_; }
+    const QImage& pictUpX() const { return bao_; }
     void setPictUpX(const QImage& img);
     QImage& pictDownX() { return by_; }
+    const QImage& pictDownX() const { return by_; }
     void setPictDownX(const QImage& img);
 
     PictType pictType() const { return glyph_; }
@@ -98,7 +102,7 @@ public:
     // Focus entry and exit.
     std::function<void()> onEnter, onExit;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
@@ -111,7 +115,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent*) override;
 
-private:
+  private:
     PictPresence presence() const;
     const QImage* picture(PictSlot s) const;
     const QImage* reference() const { return picture(referencePicture(presence(), zz_)); }
@@ -145,8 +149,8 @@ private:
     bool grafted_ = false; // holds the focus (also set by every accepted release)
     bool accel_ = true;
     bool trans_ = false;
-    bool drin_ = false;    // the pointer is over a solid part
-    bool yes_ = false;     // the next click raises mouse.click
+    bool drin_ = false; // the pointer is over a solid part
+    bool yes_ = false;  // the next click raises mouse.click
     bool move_ = true;
     bool zz_ = false;
     bool fitting_ = false;

@@ -4,20 +4,27 @@ namespace kadro {
 
 int frameCount(PictType t) {
     switch (t) {
-    case PictType::pbOne: return 1;
+    case PictType::pbOne:
+        return 1;
     case PictType::pbOver:
-    case PictType::pbNotEnabled: return 2;
-    case PictType::pbAll: return 3;
+    case PictType::pbNotEnabled:
+        return 2;
+    case PictType::pbAll:
+        return 3;
     }
     return 1;
 }
 
 int frameOffset(PictType t, int width, bool enabled, bool hovered) {
     switch (t) {
-    case PictType::pbOne: return 0;
-    case PictType::pbOver: return enabled && hovered ? width : 0;
-    case PictType::pbNotEnabled: return enabled ? 0 : width;
-    case PictType::pbAll: return !enabled ? 2 * width : (hovered ? width : 0);
+    case PictType::pbOne:
+        return 0;
+    case PictType::pbOver:
+        return enabled && hovered ? width : 0;
+    case PictType::pbNotEnabled:
+        return enabled ? 0 : width;
+    case PictType::pbAll:
+        return !enabled ? 2 * width : (hovered ? width : 0);
     }
     return 0;
 }

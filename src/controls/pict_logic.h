@@ -53,7 +53,7 @@ bool releaseAccepted(const ReleaseInput& in);
 
 // Down state of a picture button, with the latch of Snap and the radio group of Group.
 class PictDownState {
-public:
+  public:
     bool down() const { return down_; }
     // For latching buttons: the down state the next accepted release sets.
     bool nextRelease() const { return fz_; }
@@ -63,8 +63,8 @@ public:
     void setAllowUp(bool on) { allowUp_ = on; }
 
     // Each returns true when the other members of the group must be released.
-    bool press();              // an accepted press
-    bool release();            // an accepted release
+    bool press();   // an accepted press
+    bool release(); // an accepted release
     bool setDownByProgram(bool b);
     bool setGroup(int g);
     // Another member of the group went down.
@@ -72,7 +72,7 @@ public:
     // Switching Snap off also leaves the group and sets the button up.
     void setSnap(bool on);
 
-private:
+  private:
     bool setDown(bool b);
     void builddown(bool b);
     void makedown(bool b);

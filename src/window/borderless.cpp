@@ -51,14 +51,16 @@ void hLine(QImage& img, int y, int x0, int x1, QRgb c) {
     if (x0 > x1) std::swap(x0, x1);
     x0 = std::max(x0, 0);
     x1 = std::min(x1, img.width() - 1);
-    for (int x = x0; x <= x1; ++x) img.setPixel(x, y, c);
+    for (int x = x0; x <= x1; ++x)
+        img.setPixel(x, y, c);
 }
 void vLine(QImage& img, int x, int y0, int y1, QRgb c) {
     if (x < 0 || x >= img.width()) return;
     if (y0 > y1) std::swap(y0, y1);
     y0 = std::max(y0, 0);
     y1 = std::min(y1, img.height() - 1);
-    for (int y = y0; y <= y1; ++y) img.setPixel(x, y, c);
+    for (int y = y0; y <= y1; ++y)
+        img.setPixel(x, y, c);
 }
 } // namespace
 
@@ -76,7 +78,7 @@ void Rahmen(QImage& picture, TColor hell, TColor dunkel, int rand) {
         hLine(picture, i, i, right - i - 1, light);  // top edge to (right - i, i) excluded
     }
     for (int i = 0; i <= rand; ++i) {
-        vLine(picture, right - i - 1, i, bottom - i - 2, dark); // right edge downwards
+        vLine(picture, right - i - 1, i, bottom - i - 2, dark);     // right edge downwards
         hLine(picture, bottom - i - 1, right - i - 1, i + 1, dark); // bottom edge to the left
     }
 }
@@ -87,9 +89,9 @@ void Rahmen(Image& control, TColor hell, TColor dunkel, int rand) {
 }
 
 QSize tileCounts(QSize area, QSize tile) {
-    if (tile.width() <= 0 || tile.height() <= 0)
-        throw std::invalid_argument("background tile is empty");
-    return QSize(std::max(area.width(), 0) / tile.width() + 1, std::max(area.height(), 0) / tile.height() + 1);
+    if (tile.width() <= 0 || tile.height() <= 0) throw std::invalid_argument("background tile is empty");
+    return QSize(std::max(area.width(), 0) / tile.width() + 1,
+                 std::max(area.height(), 0) / tile.height() + 1);
 }
 
 void hintergrund(Image& H, const QImage& tile) {
@@ -104,7 +106,8 @@ void hintergrund(Image& H, const QImage& tile) {
         QPainter p(&pic);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (int y = 0; y < counts.height(); ++y)
-            for (int x = 0; x < counts.width(); ++x) p.drawImage(x * t.width(), y * t.height(), t);
+            for (int x = 0; x < counts.width(); ++x)
+                p.drawImage(x * t.width(), y * t.height(), t);
     }
     H.pictureChanged();
 }

@@ -14,11 +14,11 @@ using test::at;
 
 // Counts paints so tests can tell an immediate repaint from a scheduled one.
 class CountingButton : public TFarbButton {
-public:
+  public:
     using TFarbButton::TFarbButton;
     int paints = 0;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override {
         ++paints;
         TFarbButton::paintEvent(e);
@@ -284,7 +284,11 @@ TEST(FarbFacePixels, HoverFrame) {
 
     b.setEnabled(false);
     EXPECT_NE(at(b.renderFace(), 1, 20), 0x31B2FF) << "no frame while disabled";
+    test::leave(b);
+    test::enter(b);
+    EXPECT_TRUE(b.hovered()) << "hover is tracked while disabled too";
     b.setEnabled(true);
+    EXPECT_EQ(at(b.renderFace(), 1, 20), 0x31B2FF);
     test::leave(b);
     EXPECT_EQ(at(b.renderFace(), 1, 20), nearWhite);
 }
@@ -326,7 +330,8 @@ TEST(FarbFacePixels, ShadowLiesOnePixelRightAndBelow) {
     EXPECT_EQ(pixelsOf(face, textCol), plain) << "the text itself does not move";
     const auto shadow = pixelsOf(face, shadowCol);
     ASSERT_FALSE(shadow.isEmpty());
-    for (const auto& p : shadow) EXPECT_TRUE(plain.contains({p.first - 1, p.second - 1}));
+    for (const auto& p : shadow)
+        EXPECT_TRUE(plain.contains({p.first - 1, p.second - 1}));
     for (const auto& p : plain) {
         if (!plain.contains({p.first + 1, p.second + 1})) {
             EXPECT_TRUE(shadow.contains({p.first + 1, p.second + 1}));
@@ -340,7 +345,8 @@ TEST(FarbFacePixels, PressedTextMovesWithTextMove) {
     const auto raised = pixelsOf(b.renderFace(), textCol);
     test::press(b, QPoint(5, 5));
     QSet<QPair<int, int>> shifted;
-    for (const auto& p : raised) shifted.insert({p.first + 1, p.second + 1});
+    for (const auto& p : raised)
+        shifted.insert({p.first + 1, p.second + 1});
     EXPECT_EQ(pixelsOf(b.renderFace(), textCol), shifted);
     b.setTextMove(false);
     EXPECT_EQ(pixelsOf(b.renderFace(), textCol), raised);
@@ -348,12 +354,14 @@ TEST(FarbFacePixels, PressedTextMovesWithTextMove) {
 
 int leftmost(const QSet<QPair<int, int>>& s) {
     int x = INT_MAX;
-    for (const auto& p : s) x = std::min(x, p.first);
+    for (const auto& p : s)
+        x = std::min(x, p.first);
     return x;
 }
 int topmost(const QSet<QPair<int, int>>& s) {
     int y = INT_MAX;
-    for (const auto& p : s) y = std::min(y, p.second);
+    for (const auto& p : s)
+        y = std::min(y, p.second);
     return y;
 }
 

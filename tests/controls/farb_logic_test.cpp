@@ -79,11 +79,21 @@ TEST_P(LookTransitions, EndInLook) {
     f.setLock(c.lock);
     for (const char* op = c.ops; *op; ++op) {
         switch (*op) {
-        case 'P': f.press(); break;
-        case 'C': f.maushoch(); break;
-        case 'R': f.release(); break;
-        case 'D': f.setEnabled(false); break;
-        case 'E': f.setEnabled(true); break;
+        case 'P':
+            f.press();
+            break;
+        case 'C':
+            f.maushoch();
+            break;
+        case 'R':
+            f.release();
+            break;
+        case 'D':
+            f.setEnabled(false);
+            break;
+        case 'E':
+            f.setEnabled(true);
+            break;
         }
     }
     EXPECT_EQ(f.look(), c.look);
@@ -221,20 +231,18 @@ TEST_P(Accelerator, Matches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Accelerator,
-    ::testing::Values(AccelCase{"lower", {QStringLiteral("&Weiter")}, true, QChar('w'), true},
-                      AccelCase{"upper", {QStringLiteral("&Weiter")}, true, QChar('W'), true},
-                      AccelCase{"other", {QStringLiteral("&Weiter")}, true, QChar('e'), false},
-                      AccelCase{"accelOff", {QStringLiteral("&Weiter")}, false, QChar('w'), false},
-                      AccelCase{"inside", {QStringLiteral("Ab&bruch")}, true, QChar('B'), true},
-                      AccelCase{"none", {QStringLiteral("Info")}, true, QChar('I'), false},
-                      AccelCase{"trailing", {QStringLiteral("Info&")}, true, QChar(' '), false},
-                      AccelCase{"firstLineOnly",
-                                {QStringLiteral("Eins"), QStringLiteral("&Zwei")},
-                                true,
-                                QChar('z'),
-                                false},
-                      AccelCase{"umlaut", {QStringLiteral("&\u00fcber")}, true, QChar(0x00DC), true},
-                      AccelCase{"noWords", {}, true, QChar('w'), false}),
+    ::testing::Values(
+        AccelCase{"lower", {QStringLiteral("&Weiter")}, true, QChar('w'), true},
+        AccelCase{"upper", {QStringLiteral("&Weiter")}, true, QChar('W'), true},
+        AccelCase{"other", {QStringLiteral("&Weiter")}, true, QChar('e'), false},
+        AccelCase{"accelOff", {QStringLiteral("&Weiter")}, false, QChar('w'), false},
+        AccelCase{"inside", {QStringLiteral("Ab&bruch")}, true, QChar('B'), true},
+        AccelCase{"none", {QStringLiteral("Info")}, true, QChar('I'), false},
+        AccelCase{"trailing", {QStringLiteral("Info&")}, true, QChar(' '), false},
+        AccelCase{
+            "firstLineOnly", {QStringLiteral("Eins"), QStringLiteral("&Zwei")}, true, QChar('z'), false},
+        AccelCase{"umlaut", {QStringLiteral("&\u00fcber")}, true, QChar(0x00DC), true},
+        AccelCase{"noWords", {}, true, QChar('w'), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -20,7 +20,8 @@ QImage strip(int frames, int size = 40, int width = -1) {
     QImage img(width > 0 ? width : frames * size, size, QImage::Format_RGB32);
     img.fill(toQColor(key));
     QPainter p(&img);
-    for (int f = 0; f < frames; ++f) p.fillRect(f * size + 5, 5, size - 10, size - 10, toQColor(frameColours[f]));
+    for (int f = 0; f < frames; ++f)
+        p.fillRect(f * size + 5, 5, size - 10, size - 10, toQColor(frameColours[f]));
     return img;
 }
 
@@ -58,7 +59,6 @@ struct ScreenButton : ::testing::Test {
     void activate() {
         form.show();
         form.activateWindow();
-        QApplication::setActiveWindow(&form);
         QApplication::processEvents();
     }
     QImage shot() { return b->grab().toImage(); }
@@ -355,7 +355,8 @@ TEST(PictBtnCaption, DrawnInItsColours) {
         const QImage img = b.grab().toImage();
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) n += at(img, x, y) == c;
+            for (int x = 0; x < img.width(); ++x)
+                n += at(img, x, y) == c;
         return n;
     };
     EXPECT_GT(count(rgbColor(200, 0, 0)), 20);

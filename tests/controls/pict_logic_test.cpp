@@ -49,9 +49,9 @@ TEST(PictChoice, ReferenceAndShownPicture) {
         S shown;
     };
     const Case cases[] = {
-        {all, true, true, false, S::Down},       // down with the focus
-        {all, true, false, false, S::DownX},     // down without the focus
-        {upDown, true, false, false, S::Down},   // no PictDownX
+        {all, true, true, false, S::Down},     // down with the focus
+        {all, true, false, false, S::DownX},   // down without the focus
+        {upDown, true, false, false, S::Down}, // no PictDownX
         {downXOnly, true, true, false, S::DownX},
         {PictPresence{true, false, true, false}, true, false, false, S::Up},
         {upXOnly, true, false, true, S::UpX},
@@ -189,9 +189,9 @@ TEST(Caption, TextAdjustment) {
         int pos;
     };
     const Case cases[] = {
-        {"&", true, "& ", " ", 1},     {"&", false, "&", "&", 1},
+        {"&", true, "& ", " ", 1},           {"&", false, "&", "&", 1},
         {"&Info", true, "&Info", "Info", 1}, {"&Info", false, "&Info", "&Info", 1},
-        {"A&&B", true, "A&&B", "A&B", 2}, {"Info", true, "Info", "Info", 0},
+        {"A&&B", true, "A&&B", "A&B", 2},    {"Info", true, "Info", "Info", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);

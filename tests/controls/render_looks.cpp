@@ -16,8 +16,8 @@ using namespace kadro;
 namespace {
 
 QFont roundedFont(int pixels) {
-    const QStringList families = QFontDatabase::applicationFontFamilies(
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf")));
+    const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf")));
     QFont f(families.isEmpty() ? QStringLiteral("Sans") : families.first());
     f.setPixelSize(pixels);
     f.setBold(true);
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         auto* b = new TFarbButton(parent);
         b->move(12, 12);
         b->resize(121, 41);
-        b->setWords(QStringLiteral("&Start"));
+        b->setWords(QStringLiteral("Start"));
         b->setColour(0x00DD00);
         b->setFrameColour(0x31B2FF);
         b->setTextShadow(0);
@@ -114,12 +114,14 @@ int main(int argc, char** argv) {
          }},
         {"farb-flat", [](TFarbButton& b) { b.setGradient(false); }},
         {"farb-default-colour", [](TFarbButton& b) { b.setColour(rgbColor(153, 153, 255)); }},
-        {"farb-stop-red", [](TFarbButton& b) {
+        {"farb-stop-red",
+         [](TFarbButton& b) {
              b.setColour(rgbColor(230, 40, 40));
              b.setWords(QStringLiteral("Stop"));
          }},
-        {"farb-two-lines", [](TFarbButton& b) {
-             b.resize(121, 60);
+        {"farb-two-lines",
+         [](TFarbButton& b) {
+             b.resize(121, 45);
              b.setFont(roundedFont(15));
              b.setWords(QStringList{QStringLiteral("Neues"), QStringLiteral("Spiel")});
          }},
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
     for (const Look& l : looks) {
         QWidget panel;
         backdrop(panel);
-        panel.resize(145, 84);
+        panel.resize(145, 65);
         TFarbButton* b = start(&panel);
         l.apply(*b);
         ok &= save(panel, dir, QString::fromLatin1(l.name));
@@ -175,7 +177,8 @@ int main(int argc, char** argv) {
              b.setPictUp(roundIcon(false, QColor(40, 110, 230), 3));
              b.setEnabled(false);
          }},
-        {"pict-caption", [](TPictBtn& b) {
+        {"pict-caption",
+         [](TPictBtn& b) {
              b.setCaption(QStringLiteral("&i"));
              b.setFontColor(rgbColor(255, 255, 255));
              QFont f = b.font();

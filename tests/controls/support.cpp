@@ -15,14 +15,18 @@ void mouseEvent(QWidget& w, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::
 }
 } // namespace
 
-void press(QWidget& w, QPoint p, Qt::MouseButton b) { mouseEvent(w, QEvent::MouseButtonPress, p, b, b); }
+void press(QWidget& w, QPoint p, Qt::MouseButton b) {
+    mouseEvent(w, QEvent::MouseButtonPress, p, b, b);
+}
 void release(QWidget& w, QPoint p, Qt::MouseButton b) {
     mouseEvent(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
 }
 void doubleClick(QWidget& w, QPoint p, Qt::MouseButton b) {
     mouseEvent(w, QEvent::MouseButtonDblClick, p, b, b);
 }
-void move(QWidget& w, QPoint p) { mouseEvent(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+void move(QWidget& w, QPoint p) {
+    mouseEvent(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+}
 void click(QWidget& w, QPoint p) {
     press(w, p);
     release(w, p);
@@ -39,14 +43,14 @@ void leave(QWidget& w) {
 namespace {
 // One QApplication for the whole test program, headless unless told otherwise.
 class QtEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc_, argv_);
     }
     void TearDown() override { app_.reset(); }
 
-private:
+  private:
     int argc_ = 1;
     char name_[6] = "tests";
     char* argv_[2] = {name_, nullptr};

@@ -19,6 +19,8 @@ void click(QWidget& w, QPoint p);
 void enter(QWidget& w);
 void leave(QWidget& w);
 
-inline TColor at(const QImage& img, int x, int y) { return fromQColor(img.pixelColor(x, y)); }
+inline TColor at(const QImage& img, int x, int y) {
+    return fromQColor(img.pixelColor(x, y));
+}
 
 } // namespace kadro::test

@@ -1,7 +1,7 @@
-#include "window/borderless.h"
 #include "platform/controls.h"
 #include "platform/services.h"
 #include "support.h"
+#include "window/borderless.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -96,14 +96,16 @@ TEST(Frame, RandZeroDrawsOneLinePerSide) {
         int x, y;
         TColor c;
     };
-    const Px expected[] = {
-        {0, 0, light},     {5, 0, light},         {0, 4, light},
-        {0, h - 1, light}, // the left edge runs to the bottom; the bottom line stops short of it
-        {w - 1, 0, dark},  // the dark pass comes after the light one
-        {w - 1, 4, dark},  {5, h - 1, dark},      {w - 1, h - 1, dark},
-        {1, 1, inside},    {w - 2, h - 2, inside},
-    };
-    for (const Px& p : expected) EXPECT_EQ(at(img, p.x, p.y), p.c) << p.x << "," << p.y;
+    const Px expected[] =
+        {
+            {0, 0, light},     {5, 0, light},          {0, 4, light},
+            {0, h - 1, light}, // the left edge runs to the bottom; the bottom line stops short of it
+            {w - 1, 0, dark},  // the dark pass comes after the light one
+            {w - 1, 4, dark},  {5, h - 1, dark},       {w - 1, h - 1, dark},
+            {1, 1, inside},    {w - 2, h - 2, inside},
+        };
+    for (const Px& p : expected)
+        EXPECT_EQ(at(img, p.x, p.y), p.c) << p.x << "," << p.y;
 }
 
 TEST(Frame, RandNineDrawsTenLinesEachFurtherInside) {
@@ -129,7 +131,8 @@ TEST(Frame, RandNineDrawsTenLinesEachFurtherInside) {
 TEST(Frame, NegativeRandDrawsNothingAndImageControlShowsIt) {
     const QImage untouched = framed(12, 12, -1);
     for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x) ASSERT_EQ(at(untouched, x, y), inside);
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(at(untouched, x, y), inside);
 
     Image img;
     QImage pic(30, 20, QImage::Format_RGB32);
