@@ -21,11 +21,14 @@ void Image::setPicture(const QImage& img) {
 }
 
 void Image::pictureChanged() {
+    // The picture may have been replaced through picture(): auto-size follows it.
+    if (autoSize_ && !picture_.isNull() && size() != picture_.size()) resize(picture_.size());
     refreshKeyed();
     update();
 }
 
 void Image::pictureChanged(const QRect& r) {
+    if (autoSize_ && !picture_.isNull() && size() != picture_.size()) resize(picture_.size());
     if (transparent_) {
         refreshKeyed();
         update();
@@ -64,9 +67,12 @@ void Image::refreshKeyed() {
     if (!transparent_ || picture_.isNull()) return;
     const QRgb key = transparentKey() & 0xFFFFFFu;
     keyed_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Compare in 32-bit pixels: picture() may have been given another format (24-bit lines).
+    const bool rgb32 = picture_.format() == QImage::Format_RGB32 || picture_.format() == QImage::Format_ARGB32;
+    const QImage source = rgb32 ? picture_ : picture_.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < keyed_.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
-        const auto* src = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         for (int x = 0; x < keyed_.width(); ++x)
             if ((src[x] & 0xFFFFFFu) == key) line[x] = 0;
     }

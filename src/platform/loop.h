@@ -42,8 +42,12 @@ public:
 //  - assigning the interval it already runs with changes nothing (no restart);
 //  - assigning a different positive interval restarts the period from now;
 //  - with enabled off it never fires, whatever its interval;
-//  - it never fires again while its own handler runs (no re-entry); a late timer fires
-//    once and is rescheduled from the time it fired (no burst of catch-up ticks).
+//  - it never fires again while its own handler runs (no re-entry): a tick that falls due
+//    meanwhile is delivered once, after the handler has returned;
+//  - a late timer fires once and is rescheduled from the time it fired (no burst of
+//    catch-up ticks);
+//  - the handler may replace itself, stop or destroy its own timer; a handler keeps its
+//    captured state from tick to tick.
 class Timer {
 public:
     using Handler = std::function<void()>;
@@ -58,7 +62,7 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     bool running() const { return interval_ > 0 && enabled_; }
-    void setHandler(Handler h) { handler_ = std::move(h); }
+    void setHandler(Handler h);
     bool inHandler() const { return inHandler_; }
     Loop& loop() const { return loop_; }
 
@@ -73,7 +77,9 @@ private:
     int interval_ = 0;
     bool enabled_ = true;
     bool inHandler_ = false;
-    Handler handler_;
+    bool* alive_ = nullptr;    // set while fire() runs; cleared by the destructor
+    // Shared so that fire() can hold the running handler while it replaces itself.
+    std::shared_ptr<Handler> handler_;
 };
 
 } // namespace kadro

@@ -3,6 +3,7 @@
 // window system's poll until something is due; nothing spins.
 #include "loop.h"
 #include <QElapsedTimer>
+#include <QObject>
 #include <vector>
 
 namespace kadro {
@@ -18,15 +19,20 @@ public:
     void block(int ms) override;
     std::unique_ptr<TimerBackend> createTimerBackend(Timer& timer) override;
 
-    // While a block() runs, timers that fall due are held here and fired once afterwards.
+    // Ticks that cannot be delivered when they fall due (while a block() runs, or while the
+    // timer's own handler runs) are held here; each fires once when the loop next runs,
+    // never inside the code that blocked.
     bool blocking() const { return blockDepth_ > 0; }
     void hold(Timer* t);
     void forget(Timer* t);
 
 private:
+    void releaseHeld();
+
     QElapsedTimer clock_;
     int blockDepth_ = 0;
     std::vector<Timer*> held_;
+    QObject context_; // receiver of the queued release; a pending one dies with the loop
 };
 
 } // namespace kadro

@@ -3,11 +3,15 @@
 namespace kadro {
 
 Timer::Timer(Loop& loop, int intervalMs, Handler handler)
-    : loop_(loop), backend_(loop.createTimerBackend(*this)), handler_(std::move(handler)) {
+    : loop_(loop), backend_(loop.createTimerBackend(*this)),
+      handler_(std::make_shared<Handler>(std::move(handler))) {
     setInterval(intervalMs);
 }
 
-Timer::~Timer() { backend_->stop(); }
+Timer::~Timer() {
+    if (alive_) *alive_ = false;
+    backend_->stop();
+}
 
 void Timer::setInterval(int ms) {
     if (ms < 0) ms = 0;
@@ -22,6 +26,8 @@ void Timer::setEnabled(bool on) {
     reschedule();
 }
 
+void Timer::setHandler(Handler h) { handler_ = std::make_shared<Handler>(std::move(h)); }
+
 void Timer::reschedule() {
     if (running())
         backend_->start(interval_);
@@ -30,12 +36,17 @@ void Timer::reschedule() {
 }
 
 void Timer::fire() {
-    if (!running() || inHandler_ || !handler_) return;
+    if (!running() || inHandler_ || !*handler_) return;
+    bool alive = true;
+    alive_ = &alive;
     inHandler_ = true;
-    // The handler may replace itself or destroy nothing of ours; keep a copy alive while it runs.
-    Handler h = handler_;
-    h();
+    // Run the handler object itself, not a copy, so its captured state persists; the extra
+    // reference keeps it alive if it replaces itself or destroys this timer.
+    const std::shared_ptr<Handler> h = handler_;
+    (*h)();
+    if (!alive) return; // the handler destroyed its own timer
     inHandler_ = false;
+    alive_ = nullptr;
 }
 
 } // namespace kadro
