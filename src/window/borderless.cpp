@@ -71,8 +71,8 @@ void Rahmen(QImage& picture, TColor hell, TColor dunkel, int rand) {
     const int right = picture.width(), bottom = picture.height(); // exclusive edges
     const QRgb light = toQColor(hell).rgb();
     const QRgb dark = toQColor(dunkel).rgb();
-    // Each line of the original drawing leaves out its end point; the ranges below are the
-    // pixels those lines cover.
+    // The frame is a path of lines that each leave out their end point (the usual rule for
+    // drawn lines); the ranges below are the pixels those lines cover.
     for (int i = 0; i <= rand; ++i) {
         vLine(picture, i, bottom - i, i + 1, light); // left edge upwards, to (i, i) excluded
         hLine(picture, i, i, right - i - 1, light);  // top edge to (right - i, i) excluded
