@@ -61,7 +61,9 @@ std::optional<KeyLine> keyOf(const QString& line) {
     return KeyLine{key, line.mid(eq + 1).trimmed()};
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Line index of the first key of that name in a section of that name, or -1.
 qsizetype findKey(const QStringList& lines, const QString& section, const QString& key) {
@@ -141,7 +143,9 @@ QByteArray encodeIniLines(const QStringList& lines) {
 IniWriteError::IniWriteError(const QString& path)
     : std::runtime_error(writeErrorText(path).toStdString()), path_(path) {}
 
-QString IniWriteError::message() const { return writeErrorText(path_); }
+QString IniWriteError::message() const {
+    return writeErrorText(path_);
+}
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 

@@ -20,14 +20,14 @@ namespace kadro {
 
 // Raised when the file system refuses a write. what() holds the message shown to the player.
 class IniWriteError : public std::runtime_error {
-public:
+  public:
     explicit IniWriteError(const QString& path);
     // The path of the file that could not be written.
     const QString& path() const noexcept { return path_; }
     // "In <path> kann nicht geschrieben werden".
     QString message() const;
 
-private:
+  private:
     QString path_;
 };
 
@@ -38,7 +38,7 @@ QStringList decodeIniLines(const QByteArray& bytes);
 QByteArray encodeIniLines(const QStringList& lines);
 
 class IniFile {
-public:
+  public:
     explicit IniFile(QString path);
 
     const QString& path() const noexcept { return path_; }
@@ -59,7 +59,7 @@ public:
     // Stores "1" or "0".
     void writeBool(const QString& section, const QString& key, bool value);
 
-private:
+  private:
     QString path_;
 };
 

@@ -13,7 +13,9 @@ BestList BestList::empty() {
     return list;
 }
 
-bool BestList::showsFehler() const { return names[0].mid(2, 7) == fehlerName(); }
+bool BestList::showsFehler() const {
+    return names[0].mid(2, 7) == fehlerName();
+}
 
 void fehler(BestList& list, ScoreFlags& flags) {
     flags.einmal = true;
@@ -51,7 +53,8 @@ int eintragen(BestList& list, int punkte, int value, const QString& usr) {
         }
     }
 
-    for (int i = 0; i < kPlaces; ++i) list.scores[i] = scoreText(list.pu[i], list.se[i]);
+    for (int i = 0; i < kPlaces; ++i)
+        list.scores[i] = scoreText(list.pu[i], list.se[i]);
     return place;
 }
 
@@ -73,9 +76,13 @@ ScoreColours pufa(const BestList& list, bool listView, bool einmal, int punkte, 
     return out;
 }
 
-QString damagedFileMessage() { return QStringLiteral(u"Die Datei KD_MRK ist besch\u00e4digt"); }
+QString damagedFileMessage() {
+    return QStringLiteral(u"Die Datei KD_MRK ist besch\u00e4digt");
+}
 
-QString listBeforeGameMessage() { return QStringLiteral("Punkteliste vor diesem Spiel"); }
+QString listBeforeGameMessage() {
+    return QStringLiteral("Punkteliste vor diesem Spiel");
+}
 
 QString mbestMessage(const BestList& list, int punkte, bool einmal) {
     return (list.showsFehler() && punkte == 0 && einmal) ? damagedFileMessage() : listBeforeGameMessage();

@@ -63,7 +63,7 @@ struct ScoreColours {
 // otherwise it shows the result of the game just finished.
 ScoreColours pufa(const BestList& list, bool listView, bool einmal, int punkte, int value);
 
-QString damagedFileMessage();  // "Die Datei KD_MRK ist beschädigt"
+QString damagedFileMessage();    // "Die Datei KD_MRK ist beschädigt"
 QString listBeforeGameMessage(); // "Punkteliste vor diesem Spiel"
 // The message line of the list view.
 QString mbestMessage(const BestList& list, int punkte, bool einmal);

@@ -15,7 +15,8 @@ static_assert(sizeof(kKeyText) / sizeof(kKeyText[0]) - 1 == kScrambleKeyLength,
 
 constexpr std::array<std::uint8_t, kScrambleKeyLength> makeKey() {
     std::array<std::uint8_t, kScrambleKeyLength> key{};
-    for (int i = 0; i < kScrambleKeyLength; ++i) key[i] = static_cast<std::uint8_t>(kKeyText[i] & 0xFF);
+    for (int i = 0; i < kScrambleKeyLength; ++i)
+        key[i] = static_cast<std::uint8_t>(kKeyText[i] & 0xFF);
     return key;
 }
 
@@ -29,22 +30,27 @@ constexpr bool noZeroByte() {
 // A zero key byte would leave every 14th byte of the file in plain text.
 static_assert(noZeroByte(), "KADRO_SCRAMBLE_KEY must not contain a code unit whose low byte is 0");
 
-constexpr DigestConstants kDigest{KADRO_DIGEST_SEED,       KADRO_DIGEST_FACTOR,
-                                  KADRO_DIGEST_MODULUS,    KADRO_DIGEST_ODD_WEIGHT,
-                                  KADRO_DIGEST_EVEN_WEIGHT_BASE, KADRO_DIGEST_EVEN_WEIGHT_STEP};
+constexpr DigestConstants kDigest{
+    KADRO_DIGEST_SEED,       KADRO_DIGEST_FACTOR,           KADRO_DIGEST_MODULUS,
+    KADRO_DIGEST_ODD_WEIGHT, KADRO_DIGEST_EVEN_WEIGHT_BASE, KADRO_DIGEST_EVEN_WEIGHT_STEP};
 
 static_assert(kDigest.modulus >= 10, "the digest modulus must allow every decimal digit");
 static_assert(kDigest.factor > 0 && kDigest.oddWeight > 0 && kDigest.evenWeightBase > 0,
               "the digest factor and weights must be positive");
-static_assert(kDigest.seed >= 0 && kDigest.evenWeightStep >= 0, "the digest seed and step must not be negative");
+static_assert(kDigest.seed >= 0 && kDigest.evenWeightStep >= 0,
+              "the digest seed and step must not be negative");
 // The digest folds in 32-bit signed arithmetic; no intermediate may overflow it.
 static_assert(kDigest.largestIntermediate() <= std::numeric_limits<std::int32_t>::max(),
               "the digest constants let w * c + f * a overflow a signed 32-bit integer");
 
 } // namespace
 
-const DigestConstants& digestConstants() { return kDigest; }
+const DigestConstants& digestConstants() {
+    return kDigest;
+}
 
-const std::array<std::uint8_t, kScrambleKeyLength>& scrambleKey() { return kKey; }
+const std::array<std::uint8_t, kScrambleKeyLength>& scrambleKey() {
+    return kKey;
+}
 
 } // namespace kadro

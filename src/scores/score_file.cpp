@@ -19,7 +19,9 @@ constexpr qint64 kBlockSize = 1024;
 // The start-up check looks at no more than this; a score file is a few hundred bytes.
 constexpr qint64 kRecognitionLimit = 1 << 20;
 
-QString key(const char* prefix, int place) { return QLatin1String(prefix) + QString::number(place); }
+QString key(const char* prefix, int place) {
+    return QLatin1String(prefix) + QString::number(place);
+}
 
 void scramble(char* data, qint64 n, qint64& position) {
     const auto& k = scrambleKey();
@@ -27,7 +29,9 @@ void scramble(char* data, qint64 n, qint64& position) {
         data[i] = static_cast<char>(static_cast<std::uint8_t>(data[i]) ^ k[position % kScrambleKeyLength]);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Whether the bytes hold a "[Setup]" section line (blanks around it and the letter case do not
 // matter, as for the accessor).
@@ -36,12 +40,15 @@ bool hasSetupLine(const QByteArray& bytes) {
     qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (start <= bytes.size()) {
         qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
         qsizetype b = start;
-        while (b < end && isBlank(bytes[b])) ++b;
+        while (b < end && isBlank(bytes[b]))
+            ++b;
         if (b < end && bytes[b] == '[') {
             qsizetype close = b + 1;
-            while (close < end && bytes[close] != ']') ++close;
+            while (close < end && bytes[close] != ']')
+                ++close;
             if (bytes.mid(b + 1, close - b - 1).trimmed().toLower() == wanted) return true;
         }
         start = end + 1;
@@ -81,9 +88,13 @@ int numberOr(const QString& s) {
 
 } // namespace
 
-QString scoreFileName() { return QStringLiteral("KD_MRK"); }
+QString scoreFileName() {
+    return QStringLiteral("KD_MRK");
+}
 
-QString scoreFileSection() { return QStringLiteral("Setup"); }
+QString scoreFileSection() {
+    return QStringLiteral("Setup");
+}
 
 QString scoreFilePath(const QString& programDir, const QString& dataDir) {
     // A probe file tells more than permission bits (ACLs, read-only mounts, sandboxes).

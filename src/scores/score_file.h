@@ -12,8 +12,8 @@
 
 namespace kadro {
 
-QString scoreFileName();      // "KD_MRK"
-QString scoreFileSection();   // "Setup"
+QString scoreFileName();    // "KD_MRK"
+QString scoreFileSection(); // "Setup"
 
 // Where the file lives: next to the executable when that directory is writable (a portable
 // installation), otherwise in dataDir (the user's application data directory), which is

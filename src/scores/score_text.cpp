@@ -4,7 +4,9 @@
 
 namespace kadro {
 
-QString fehlerName() { return QStringLiteral(u"\u2022FEHLER"); }
+QString fehlerName() {
+    return QStringLiteral(u"\u2022FEHLER");
+}
 
 QString hash(const QString& s) {
     const DigestConstants& k = digestConstants();

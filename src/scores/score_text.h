@@ -6,8 +6,8 @@
 namespace kadro {
 
 inline constexpr int kNameFieldLength = 20;
-inline constexpr int kNameTextLength = 22;  // place digit, blank, name field
-inline constexpr int kScoreTextLength = 8;  // "ppp  sss"
+inline constexpr int kNameTextLength = 22; // place digit, blank, name field
+inline constexpr int kScoreTextLength = 8; // "ppp  sss"
 inline constexpr int kDigestLength = 10;
 
 // The name of a damaged place, before auf20: a bullet (U+2022) and "FEHLER".

@@ -8,7 +8,9 @@
 namespace kadro {
 namespace {
 
-constexpr int secondsLeft(int used) { return kGameSeconds - used; }
+constexpr int secondsLeft(int used) {
+    return kGameSeconds - used;
+}
 
 // A list filled from (points, seconds, user) triples, best first.
 BestList listOf(std::initializer_list<std::tuple<int, int, const char*>> entries) {
@@ -75,10 +77,12 @@ TEST(Eintragen, WorseThanAllFiveChangesNothingAndShowsNoMarker) {
 TEST(Eintragen, NewBestMovesEveryEntryDownWithItsNewPlaceDigit) {
     BestList list = listOf({{50, 10, "a"}, {40, 10, "b"}, {30, 10, "c"}, {20, 10, "d"}, {10, 10, "e"}});
     EXPECT_EQ(eintragen(list, 60, secondsLeft(5), QStringLiteral("top")), 1);
-    const QString names[] = {QStringLiteral("1 top................."), QStringLiteral("2 a..................."),
-                             QStringLiteral("3 b..................."), QStringLiteral("4 c..................."),
-                             QStringLiteral("5 d...................")};
-    for (int i = 0; i < kPlaces; ++i) EXPECT_EQ(list.names[i], names[i]);
+    const QString names[] = {
+        QStringLiteral("1 top................."), QStringLiteral("2 a..................."),
+        QStringLiteral("3 b..................."), QStringLiteral("4 c..................."),
+        QStringLiteral("5 d...................")};
+    for (int i = 0; i < kPlaces; ++i)
+        EXPECT_EQ(list.names[i], names[i]);
     EXPECT_EQ(list.pu, (std::array<int, 5>{60, 50, 40, 30, 20}));
     EXPECT_EQ(list.se, (std::array<int, 5>{5, 10, 10, 10, 10}));
     EXPECT_EQ(list.scores[4], QStringLiteral("020  010"));
@@ -95,7 +99,8 @@ TEST(Eintragen, EntersInTheMiddleAndDropsTheFifth) {
 
 TEST(Eintragen, RepeatedCallsForOneResultEnterItOnce) {
     BestList list = listOf({{50, 10, "a"}});
-    for (int call = 0; call < 3; ++call) EXPECT_EQ(eintragen(list, 70, secondsLeft(200), QStringLiteral("me")), 1);
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(eintragen(list, 70, secondsLeft(200), QStringLiteral("me")), 1);
     EXPECT_EQ(list.pu, (std::array<int, 5>{70, 50, 0, 0, 0}));
     EXPECT_EQ(list.names[1], QStringLiteral("2 a..................."));
 }
@@ -177,7 +182,8 @@ TEST(BeiPT, ClosingClearsAResultAndTellsWhetherOneIsPending) {
         int punkteAfter;
         bool geradeeben;
     };
-    const Case cases[] = {{false, 50, 0, true}, {false, 0, 0, true}, {true, 50, 50, false}, {true, 0, 0, true}};
+    const Case cases[] = {
+        {false, 50, 0, true}, {false, 0, 0, true}, {true, 50, 50, false}, {true, 0, 0, true}};
     for (const Case& c : cases) {
         const PanelClosed out = beiPT(c.view, c.punkte);
         EXPECT_EQ(out.punkte, c.punkteAfter) << c.view << " " << c.punkte;

@@ -14,7 +14,7 @@ using test::readBytes;
 using test::writeBytes;
 
 class IniFileTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("KD_MRK"));
     IniFile ini{path};
@@ -82,13 +82,14 @@ TEST_F(IniFileTest, IntegerAndBooleanReadsFallBackToTheDefault) {
         bool boolean;      // read with default true
     };
     const Case cases[] = {
-        {nullptr, 77, true}, {"", 77, true},      {"abc", 77, true},        {"12abc", 77, true},
-        {" 42 ", 42, true},  {"-3", -3, true},     {"+4", 4, true},          {"0", 0, false},
-        {"1", 1, true},      {"2", 2, true},       {"99999999999", 77, true}, {"-", 77, true},
+        {nullptr, 77, true}, {"", 77, true},    {"abc", 77, true},         {"12abc", 77, true},
+        {" 42 ", 42, true},  {"-3", -3, true},  {"+4", 4, true},           {"0", 0, false},
+        {"1", 1, true},      {"2", 2, true},    {"99999999999", 77, true}, {"-", 77, true},
         {"0x10", 77, true},  {"1 2", 77, true},
     };
     for (const Case& c : cases) {
-        const QByteArray body = c.value ? QByteArray("[Setup]\r\nK=") + c.value + "\r\n" : QByteArray("[Setup]\r\n");
+        const QByteArray body =
+            c.value ? QByteArray("[Setup]\r\nK=") + c.value + "\r\n" : QByteArray("[Setup]\r\n");
         ASSERT_TRUE(writeBytes(path, body));
         SCOPED_TRACE(c.value ? c.value : "(missing)");
         EXPECT_EQ(ini.readInteger(setup, QStringLiteral("K"), 77), c.integer);
@@ -123,7 +124,8 @@ TEST_F(IniFileTest, RefusedWriteRaisesTheErrorWithThePath) {
             ADD_FAILURE() << "no IniWriteError";
         } catch (const IniWriteError& e) {
             EXPECT_EQ(e.path(), p);
-            const QString text = QStringLiteral("In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(p));
+            const QString text =
+                QStringLiteral("In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(p));
             EXPECT_EQ(e.message(), text);
             EXPECT_EQ(QString::fromUtf8(e.what()), text);
         }

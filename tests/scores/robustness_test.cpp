@@ -8,12 +8,12 @@
 #include "scores_test_util.h"
 
 #include <QDir>
-#include <algorithm>
-#include <functional>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -90,8 +90,8 @@ TEST(ScoreFileCrash, AKilledWriterAlwaysLeavesAWholeFile) {
         QThread::msleep(static_cast<unsigned long>(life(rng)));
         writer.kill();
         ASSERT_TRUE(writer.waitForFinished(10000));
-        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer stopped by itself: "
-                                                           << writer.readAllStandardError().toStdString();
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit)
+            << "the writer stopped by itself: " << writer.readAllStandardError().toStdString();
 
         SCOPED_TRACE(kill);
         values = expectWholeFile(path, values, next, stats);
@@ -141,19 +141,31 @@ void expectSaneReading(const QString& path, bool writeBack, const QString& what,
 }
 
 class Mutator {
-public:
+  public:
     explicit Mutator(unsigned seed) : rng_(seed) {}
 
     QByteArray mutate(QByteArray bytes) {
         const int steps = pick(1, 3);
         for (int s = 0; s < steps; ++s) {
             switch (pick(0, 5)) {
-            case 0: flipBytes(bytes); break;
-            case 1: bytes.truncate(pick(0, static_cast<int>(bytes.size()))); break;
-            case 2: insertLine(bytes); break;
-            case 3: removeLine(bytes); break;
-            case 4: duplicateLine(bytes); break;
-            default: bytes.insert(pick(0, static_cast<int>(bytes.size())), randomBytes(pick(1, 8))); break;
+            case 0:
+                flipBytes(bytes);
+                break;
+            case 1:
+                bytes.truncate(pick(0, static_cast<int>(bytes.size())));
+                break;
+            case 2:
+                insertLine(bytes);
+                break;
+            case 3:
+                removeLine(bytes);
+                break;
+            case 4:
+                duplicateLine(bytes);
+                break;
+            default:
+                bytes.insert(pick(0, static_cast<int>(bytes.size())), randomBytes(pick(1, 8)));
+                break;
             }
         }
         return bytes;
@@ -161,10 +173,11 @@ public:
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
 
-private:
+  private:
     QByteArray randomBytes(int n) {
         QByteArray out(n, '\0');
-        for (char& c : out) c = static_cast<char>(pick(0, 255));
+        for (char& c : out)
+            c = static_cast<char>(pick(0, 255));
         return out;
     }
 
@@ -187,14 +200,27 @@ private:
 
     void insertLine(QByteArray& bytes) {
         static const QByteArray lines[] = {
-            "[Setup]",      "[Other]",         "BL3=3 ....................", "PT1=999  999",
-            "Ton=abc",      "Anz=-7",          "PT2=",                       "BL1==",
-            "",             "B",               QByteArray(5000, 'B'),        QByteArray("P\0T1=1", 6),
-            "BL1=\xC3\x28", "PT4=500  3600000", "[Setup",                    "=value",
+            "[Setup]",
+            "[Other]",
+            "BL3=3 ....................",
+            "PT1=999  999",
+            "Ton=abc",
+            "Anz=-7",
+            "PT2=",
+            "BL1==",
+            "",
+            "B",
+            QByteArray(5000, 'B'),
+            QByteArray("P\0T1=1", 6),
+            "BL1=\xC3\x28",
+            "PT4=500  3600000",
+            "[Setup",
+            "=value",
         };
         const QList<int> starts = lineStarts(bytes);
         const int at = starts[pick(0, static_cast<int>(starts.size()) - 1)];
-        const QByteArray line = pick(0, 3) == 0 ? randomBytes(pick(0, 40)) : lines[pick(0, std::size(lines) - 1)];
+        const QByteArray line =
+            pick(0, 3) == 0 ? randomBytes(pick(0, 40)) : lines[pick(0, std::size(lines) - 1)];
         bytes.insert(at, line + (pick(0, 1) ? "\r\n" : "\n"));
     }
 
@@ -232,7 +258,8 @@ TEST(ScoreFileMutation, CorruptedFilesReadAsADamagedOrAValidList) {
     const QByteArray scrambledFile = readBytes(path);
     const QByteArray plainFile = test::scrambled(scrambledFile);
 
-    Mutator mutator(20240607);
+    // The same inputs on every run; --gtest_random_seed=N picks another set.
+    Mutator mutator(20240607u + static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed()));
     MutationStats stats;
     constexpr int kCases = 4000;
     for (int n = 0; n < kCases; ++n) {

@@ -1,9 +1,9 @@
 // The score file: scrambling, start-up reading, the damage rules, writing, location.
 #include "platform/ini.h"
+#include "score_file_util.h"
 #include "scores/score_config.h"
 #include "scores/score_file.h"
 #include "scores/score_text.h"
-#include "score_file_util.h"
 #include "scores_test_util.h"
 
 #include <QDir>
@@ -23,13 +23,14 @@ using test::Start;
 using test::startUp;
 
 class ScoreFileTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("KD_MRK"));
 
     // The plain form of what the program would write for list (not scrambled).
     static QByteArray plainFile(bool ton, bool anz, const BestList& list) {
-        QByteArray out = "[Setup]\r\nTon=" + QByteArray(ton ? "1" : "0") + "\r\nAnz=" + (anz ? "1" : "0") + "\r\n";
+        QByteArray out =
+            "[Setup]\r\nTon=" + QByteArray(ton ? "1" : "0") + "\r\nAnz=" + (anz ? "1" : "0") + "\r\n";
         for (int i = 0; i < kPlaces; ++i) {
             const QByteArray n = QByteArray::number(i + 1);
             out += "BL" + n + "=" + (list.names[i] + hash(list.names[i])).toUtf8() + "\r\n";
@@ -83,7 +84,8 @@ TEST_F(ScoreFileTest, ARunWritesTheSoundSettingAtOnceAndTheListAtTheEnd) {
 
 TEST_F(ScoreFileTest, ScramblingTwiceRestoresTheBytes) {
     QByteArray bytes(3000, '\0'); // several 1024-byte blocks and every byte value
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 37 + i / 256) & 0xFF);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 37 + i / 256) & 0xFF);
     ASSERT_TRUE(writeBytes(path, bytes));
     ASSERT_TRUE(verschl(path));
     EXPECT_EQ(readBytes(path), scrambled(bytes));
@@ -98,7 +100,8 @@ TEST_F(ScoreFileTest, ByteFourteenMeetsTheSameKeyByteAsByteZero) {
     ASSERT_EQ(out.size(), 29);
     EXPECT_EQ(out[14], out[0]);
     EXPECT_EQ(out[28], out[0]);
-    for (int i = 0; i < 14; ++i) EXPECT_EQ(static_cast<std::uint8_t>(out[i]), scrambleKey()[i]) << i;
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(static_cast<std::uint8_t>(out[i]), scrambleKey()[i]) << i;
 }
 
 TEST_F(ScoreFileTest, ScramblingKeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
@@ -172,8 +175,8 @@ TEST_F(ScoreFileTest, AForeignFileIsUnscrambledIntoNoiseAndGivesDefaults) {
 TEST_F(ScoreFileTest, AnEditedNameWithItsOldDigestIsDamagedWithoutTheDigestItPasses) {
     const BestList list = sampleList();
     ASSERT_TRUE(writeBytes(path, plainFile(true, false, list)));
-    const QString original = list.names[0];                              // "1 cid..."
-    const QString edited = QStringLiteral("1 eve") + original.mid(5);      // same width
+    const QString original = list.names[0];                           // "1 cid..."
+    const QString edited = QStringLiteral("1 eve") + original.mid(5); // same width
     const QByteArray withOldDigest = plainFile(true, false, list).replace(original.toUtf8(), edited.toUtf8());
 
     ASSERT_TRUE(writeBytes(path, withOldDigest));
@@ -201,8 +204,8 @@ TEST_F(ScoreFileTest, ScoreValuesOutOfRangeOrNotNumbersAreDamaged) {
         bool damaged;
     };
     const Case cases[] = {
-        {"500  360", true, false}, {"501  000", true, true}, {"000  361", true, true},
-        {"abc  000", true, true},  {"-01  000", true, true}, {"12", false, true},
+        {"500  360", true, false}, {"501  000", true, true},   {"000  361", true, true},
+        {"abc  000", true, true},  {"-01  000", true, true},   {"12", false, true},
         {"007  05", false, false}, {"100  100", false, false},
     };
     for (const Case& c : cases) {
@@ -234,7 +237,8 @@ TEST_F(ScoreFileTest, AFileOfBlankLinesIsEmptiedAndReportedDamaged) {
 }
 
 TEST_F(ScoreFileTest, TheLineFilterDropsForeignLinesAndTheLowerCaseClockKey) {
-    ASSERT_TRUE(writeBytes(path, "[Setup]\r\nanz=1\r\n\r\n; comment\r\n BL1=x\r\nTon=0\r\nbl2=y\r\nPT9=1\nAnz=0\r\n"));
+    ASSERT_TRUE(writeBytes(
+        path, "[Setup]\r\nanz=1\r\n\r\n; comment\r\n BL1=x\r\nTon=0\r\nbl2=y\r\nPT9=1\nAnz=0\r\n"));
     StartSettings s = lesen(path);
     EXPECT_FALSE(s.nix);
     EXPECT_FALSE(s.ton);
@@ -280,7 +284,8 @@ TEST_F(ScoreFileTest, UserNamesSurviveTheFile) {
     };
     const Case cases[] = {
         {QStringLiteral("abcdefghijklmnopqrstuvwxy"), QStringLiteral("1 abcdefghijklmnopq...")},
-        {QStringLiteral(u"J\u00fcrgen \U0001F600 \u00c5sa"), QStringLiteral(u"1 J\u00fcrgen \U0001F600 \u00c5sa.......")},
+        {QStringLiteral(u"J\u00fcrgen \U0001F600 \u00c5sa"),
+         QStringLiteral(u"1 J\u00fcrgen \U0001F600 \u00c5sa.......")},
         {QStringLiteral(u"\u738b\u5c0f\u660e"), QStringLiteral(u"1 \u738b\u5c0f\u660e.................")},
         {QStringLiteral("Eve\r\nPT1=500  000"), QStringLiteral("1 Eve??PT1=500  000...")},
     };

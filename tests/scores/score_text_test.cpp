@@ -31,7 +31,8 @@ TEST(DigestConstants, LargestIntermediateFitsASigned32BitInteger) {
     // The bound by hand: the largest weight over all passes times the largest code unit plus the
     // factor times the largest accumulator (the seed, or a remainder below the modulus).
     std::int64_t weight = k.oddWeight;
-    for (int pass = 0; pass < kDigestPasses; ++pass) weight = std::max<std::int64_t>(weight, k.evenWeight(pass));
+    for (int pass = 0; pass < kDigestPasses; ++pass)
+        weight = std::max<std::int64_t>(weight, k.evenWeight(pass));
     const std::int64_t accumulator = std::max<std::int64_t>(k.seed, k.modulus - 1);
     const std::int64_t bound = weight * 0xFFFF + std::int64_t{k.factor} * accumulator;
     EXPECT_EQ(bound, k.largestIntermediate());
@@ -50,7 +51,8 @@ TEST(DigestConstants, LargestIntermediateFitsASigned32BitInteger) {
 TEST(Digest, HasTenDigitsAndAnEmptyTextGivesTheSeedsDigits) {
     const QString d = hash(QStringLiteral("1 tester.............."));
     ASSERT_EQ(d.size(), kDigestLength);
-    for (const QChar c : d) EXPECT_TRUE(c.isDigit());
+    for (const QChar c : d)
+        EXPECT_TRUE(c.isDigit());
     EXPECT_EQ(hash(QString()), QString(kDigestLength, QChar(u'0' + digestConstants().seed % 10)));
 }
 
@@ -64,7 +66,8 @@ TEST(Digest, SmallEditsChangeTheDigest) {
     }
     edits << QStringLiteral("1 tsetre..............") << QStringLiteral("2 tester..............")
           << QStringLiteral("120  300") << QStringLiteral("300  120") << QStringLiteral("121  300");
-    for (const QString& e : edits) EXPECT_NE(hash(e), hash(base)) << e.toStdString();
+    for (const QString& e : edits)
+        EXPECT_NE(hash(e), hash(base)) << e.toStdString();
     EXPECT_NE(hash(QStringLiteral("120  300")), hash(QStringLiteral("300  120")));
 }
 
@@ -75,9 +78,9 @@ TEST(NameField, PadsCutsOrKeepsToTwentyCodeUnits) {
         QString out;
     };
     const Case cases[] = {
-        {QStringLiteral("abcdefghijklmnopqrstu"), QStringLiteral("abcdefghijklmnopq...")}, // 21
-        {QStringLiteral("abcdefghijklmnopqrst"), QStringLiteral("abcdefghijklmnopqrst")},  // 20
-        {QStringLiteral("abcdefghijklmnopqrs"), QStringLiteral("abcdefghijklmnopqrs.")},   // 19
+        {QStringLiteral("abcdefghijklmnopqrstu"), QStringLiteral("abcdefghijklmnopq...")},     // 21
+        {QStringLiteral("abcdefghijklmnopqrst"), QStringLiteral("abcdefghijklmnopqrst")},      // 20
+        {QStringLiteral("abcdefghijklmnopqrs"), QStringLiteral("abcdefghijklmnopqrs.")},       // 19
         {QStringLiteral("abcdefghijklmnopqrstuvwxy"), QStringLiteral("abcdefghijklmnopq...")}, // 25
         {QStringLiteral("."), QString(20, u'.')},
         {QString(), QString(20, u'.')},
