@@ -205,22 +205,26 @@ std::optional<AnimatedCursor> readAcon(const QByteArray& data, QString* error) {
     int chunkCount = 0;
     constexpr int kMaxChunks = 4 * kMaxAconFrames + 64;
 
+    auto fail = [&](const char* message) {
+        if (error) *error = QString::fromLatin1(message);
+        return false;
+    };
     // Walks the chunks in [begin, end). Each step moves forward by at least 8 bytes, and LIST
     // chunks nest at most one level below the top, so the walk always ends.
     auto walk = [&](auto& self, qint64 begin, qint64 end, quint32 listType) -> bool {
         Reader r(data, 0, end);
         qint64 pos = begin;
         while (pos < end) {
-            if (++chunkCount > kMaxChunks) return !failWith<Result>(error, "too many chunks");
+            if (++chunkCount > kMaxChunks) return fail("too many chunks");
             const quint32 id = r.u32(pos);
             const quint32 len = r.u32(pos + 4);
-            if (!r.ok()) return !failWith<Result>(error, "truncated chunk header");
+            if (!r.ok()) return fail("truncated chunk header");
             const qint64 body = pos + 8;
-            if (qint64(len) > end - body) return !failWith<Result>(error, "chunk runs past its end");
+            if (qint64(len) > end - body) return fail("chunk runs past its end");
             Reader c(data, body, body + len);
             if (listType == 0 && id == fourCc("anih")) {
-                if (header) return !failWith<Result>(error, "second anih chunk");
-                if (len < 36 || c.u32(0) < 36) return !failWith<Result>(error, "short anih chunk");
+                if (header) return fail("second anih chunk");
+                if (len < 36 || c.u32(0) < 36) return fail("short anih chunk");
                 Header h;
                 h.frames = c.u32(4);
                 h.steps = c.u32(8);
@@ -229,9 +233,9 @@ std::optional<AnimatedCursor> readAcon(const QByteArray& data, QString* error) {
                 header = h;
             } else if (listType == 0 && (id == fourCc("rate") || id == fourCc("seq "))) {
                 auto& target = id == fourCc("rate") ? rates : sequence;
-                if (target) return !failWith<Result>(error, "repeated rate or seq chunk");
+                if (target) return fail("repeated rate or seq chunk");
                 if (len % 4 != 0 || len / 4 > quint32(kMaxAconSteps))
-                    return !failWith<Result>(error, "bad rate or seq chunk size");
+                    return fail("bad rate or seq chunk size");
                 QList<int> values;
                 for (quint32 i = 0; i < len / 4; ++i) {
                     const quint32 v = c.u32(qint64(i) * 4);
@@ -240,12 +244,12 @@ std::optional<AnimatedCursor> readAcon(const QByteArray& data, QString* error) {
                 target = values;
             } else if (listType == 0 && id == fourCc("LIST")) {
                 const quint32 type = c.u32(0);
-                if (!c.ok()) return !failWith<Result>(error, "short LIST chunk");
+                if (!c.ok()) return fail("short LIST chunk");
                 if (type == fourCc("fram") || type == fourCc("INFO")) {
                     if (!self(self, body + 4, body + len, type)) return false;
                 }
             } else if (listType == fourCc("fram") && id == fourCc("icon")) {
-                if (frames.size() >= kMaxAconFrames) return !failWith<Result>(error, "too many frames");
+                if (frames.size() >= kMaxAconFrames) return fail("too many frames");
                 auto frame = readCursorFile(data.mid(qsizetype(body), qsizetype(len)), error);
                 if (!frame) {
                     if (error) *error = QStringLiteral("frame %1: %2").arg(frames.size()).arg(*error);

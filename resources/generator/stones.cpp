@@ -184,7 +184,8 @@ QImage laneBand() {
     const int w = 529, h = 53, period = 59;
     const TileNoise grain(period, h, 6, 4, 3, 0x1A4E);
     return flattenOver(shadeSupersampled(w, h, 3, [&](double x, double y) {
-        const double px = std::fmod(x, double(period));
+        // Whole pixels are wrapped first, so columns 59 apart get exactly the same samples.
+        const double px = std::fmod(std::floor(x), double(period)) + (x - std::floor(x));
         const double vy = (y - h / 2.0) / (h / 2.0); // -1 top .. 1 bottom
         // Channel: darker toward the top and bottom edges, brightest a little above the middle.
         double g = 0.40 + 0.10 * (1.0 - vy * vy) - 0.05 * vy;
