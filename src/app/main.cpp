@@ -3,6 +3,7 @@
 #include "resources/assets.h"
 #include "game/shared.h"
 #include "game/tform2.h"
+#include "app/quit_on_signal.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
 #include "platform/sound.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         desktop.openDocument(QDir(programDir).filePath(assets::infoDocumentName()));
     };
     QObject::connect(&app, &QCoreApplication::aboutToQuit, save);
+    quitOnTerminationSignals(&app);
 
     // Shown at full size where the screen's set-up placed it.
     form.resize(654, 1000);
