@@ -6,8 +6,11 @@
 // and the lane band at its jump-back offset. For looking at the art; not part of the build.
 #include "resources/acon.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QLinearGradient>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -56,8 +59,8 @@ bool isKeyed(const QString& name) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kadro-contact-sheet ASSETDIR OUT.png\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: kadro-contact-sheet ASSETDIR OUT.png [ROUNDED_FONT]\n");
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -78,6 +81,50 @@ int main(int argc, char** argv) {
     label.setPixelSize(13);
     p.setFont(label);
     int y = 10;
+    QString rounded = QStringLiteral("Sans");
+    if (argc == 4) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLocal8Bit(argv[3]));
+        if (id >= 0) rounded = QFontDatabase::applicationFontFamilies(id).value(0, rounded);
+    }
+
+    // 0. Pictures in place: the game window's top strip and bottom, the clock, the start screen.
+    {
+        QImage game(654, 200, QImage::Format_RGB32);
+        QPainter g(&game);
+        if (pics.contains("HIG2")) g.fillRect(game.rect(), QBrush(pics["HIG2"]));
+        g.fillRect(QRect(7, 6, 640, 58), kGreen);
+        if (pics.contains("KLEIN")) g.drawImage(100, 13, pics["KLEIN"]);
+        const char* buttons[] = {"IFOO", "LSGNO", "VIEWO", "MINO", "AUSO"};
+        for (int i = 0; i < 5; ++i)
+            if (pics.contains(buttons[i])) g.drawImage(427 + 43 * i, 15, keyed(pics[buttons[i]]));
+        // Start button with its glow and the drop button above.
+        if (pics.contains("GLOW")) g.drawImage(40, 120, keyed(pics["GLOW"], 0xFF0000u));
+        QLinearGradient sb(0, 129, 0, 170);
+        sb.setColorAt(0, QColor(120, 255, 120));
+        sb.setColorAt(1, QColor(0, 150, 0));
+        g.setPen(QPen(QColor(255, 178, 49), 2));
+        g.setBrush(sb);
+        g.drawRoundedRect(QRect(50, 129, 121, 41), 8, 8);
+        QFont f(rounded);
+        f.setPixelSize(19);
+        f.setBold(true);
+        g.setFont(f);
+        g.setPen(QColor(240, 255, 255));
+        g.drawText(QRect(50, 129, 121, 41), Qt::AlignCenter, "Start");
+        if (pics.contains("DREIK")) g.drawImage(230, 125, keyed(pics["DREIK"]));
+        if (pics.contains("ELL")) {
+            g.drawImage(400, 115, keyed(pics["ELL"]));
+            f.setPixelSize(32);
+            g.setFont(f);
+            g.setPen(Qt::black);
+            g.drawText(QPoint(407, 115 + 6 + 34), "360");
+            g.setPen(QColor(128, 255, 0));
+            g.drawText(QPoint(407, 115 + 8 + 34), "360");
+        }
+        g.end();
+        p.drawImage(QRect(10, y, game.width() * 2, game.height() * 2), game);
+        y += game.height() * 2 + 20;
+    }
 
     // 1. A board at 2x: tinted stones in rows, struck stones, the band over the lane.
     const QColor colours[7] = {{177, 255, 177}, {170, 170, 255}, {255, 176, 176}, {255, 255, 0},
@@ -149,10 +196,13 @@ int main(int argc, char** argv) {
     // 3. Every picture at 2x, keyed pictures with their background taken out.
     x = 10;
     int rowHeight = 0;
-    for (auto it = pics.cbegin(); it != pics.cend(); ++it) {
-        const QString& name = it.key();
+    QStringList names = pics.keys();
+    QCollator natural;
+    natural.setNumericMode(true);
+    std::sort(names.begin(), names.end(), natural); // LOGO2 before LOGO10
+    for (const QString& name : names) {
         if (name == "HIG" || name == "HIG2") continue;
-        QImage img = it.value();
+        QImage img = pics[name];
         if (isKeyed(name)) img = keyed(img, name == "GLOW" ? std::optional<QRgb>(0xFF0000u) : std::nullopt);
         int w = img.width() * 2, h = img.height() * 2;
         if (w > width - 20) {
@@ -165,7 +215,7 @@ int main(int argc, char** argv) {
             rowHeight = 0;
         }
         p.setPen(Qt::white);
-        p.drawText(x, y + 12, QString("%1 %2x%3").arg(name).arg(it.value().width()).arg(it.value().height()));
+        p.drawText(x, y + 12, QString("%1 %2x%3").arg(name).arg(pics[name].width()).arg(pics[name].height()));
         // Each picture over what it is seen against in the game.
         const QRect target(x, y + 16, w, h);
         if (name.startsWith("LOGO") || name == "GRAUCO" || name == "NOTON" || name == "NOTOK") {

@@ -7,9 +7,7 @@
 #include "kadro_asset_list.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -36,18 +34,9 @@ QString loadFont(const QString& path, const QString& fallback) {
     return fallback;
 }
 
+// Every run rewrites every file (the build reruns the generator only when it changed), replacing
+// each one whole so a failed run never leaves a half-written picture behind.
 bool writeFile(const QString& path, const QByteArray& bytes) {
-    // Leave an unchanged file alone, so its time stamp stays and nothing downstream rebuilds.
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) {
-        old.close();
-        // The build compares times with the generator: mark the file as made by this run.
-        QFile touch(path);
-        if (touch.open(QIODevice::ReadWrite)) {
-            touch.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
-            return true;
-        }
-    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         std::fprintf(stderr, "kadro-assets: cannot write %s: %s\n", qPrintable(path), qPrintable(f.errorString()));

@@ -115,7 +115,7 @@ QImage glow() {
         const double dx = std::max({button.left() + 8 - x, 0.0, x - (button.right() - 8)});
         const double dy = std::max({button.top() + 8 - y, 0.0, y - (button.bottom() - 8)});
         const double d = std::hypot(dx, dy) - 8; // distance from the rounded button outline
-        const double a = d <= 0 ? 1.0 : std::exp(-d / 3.4) * (1.0 - smoothstep(7.0, 10.0, d));
+        const double a = d <= 0 ? 1.0 : std::exp(-d / 4.2) * (1.0 - smoothstep(7.5, 10.0, d));
         const Rgb warm{0.80, 1.0, 0.42};
         const Rgb core{1.0, 1.0, 0.75};
         return Sample{mix(warm, core, std::exp(-std::max(d, 0.0) / 1.5)), a * 0.95};
