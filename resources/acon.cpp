@@ -10,10 +10,12 @@ namespace {
 
 // Bounds-checked little-endian reads over a byte range; every read outside gives `ok = false`.
 class Reader {
-public:
+  public:
     Reader(const QByteArray& data, qint64 begin, qint64 end) : data_(data), begin_(begin), end_(end) {}
 
-    bool has(qint64 at, qint64 len) const { return at >= 0 && len >= 0 && at <= end_ - begin_ && len <= end_ - begin_ - at; }
+    bool has(qint64 at, qint64 len) const {
+        return at >= 0 && len >= 0 && at <= end_ - begin_ && len <= end_ - begin_ - at;
+    }
     quint8 u8(qint64 at) {
         if (!has(at, 1)) return fail();
         return quint8(data_[qsizetype(begin_ + at)]);
@@ -37,7 +39,7 @@ public:
     bool ok() const { return ok_; }
     qint64 size() const { return end_ - begin_; }
 
-private:
+  private:
     int fail() {
         ok_ = false;
         return 0;
@@ -47,8 +49,7 @@ private:
     bool ok_ = true;
 };
 
-template <typename T>
-std::optional<T> failWith(QString* error, const QString& message) {
+template <typename T> std::optional<T> failWith(QString* error, const QString& message) {
     if (error) *error = message;
     return std::nullopt;
 }
@@ -61,7 +62,8 @@ constexpr quint32 fourCc(const char (&s)[5]) {
 // Decodes one DIB picture of an icon entry (header, palette, XOR bits, AND mask).
 std::optional<QImage> decodeDib(Reader& r, QString* error) {
     const quint32 headerSize = r.u32(0);
-    if (!r.ok() || headerSize < 40 || headerSize > 1024) return failWith<QImage>(error, "bad bitmap header size");
+    if (!r.ok() || headerSize < 40 || headerSize > 1024)
+        return failWith<QImage>(error, "bad bitmap header size");
     const qint32 width = r.i32(4);
     const qint32 doubleHeight = r.i32(8);
     const quint16 planes = r.u16(12);
@@ -89,7 +91,8 @@ std::optional<QImage> decodeDib(Reader& r, QString* error) {
     const qint64 andStride = ((qint64(width) + 31) / 32) * 4;
     const qint64 xorAt = paletteAt + paletteSize * 4;
     const qint64 andAt = xorAt + xorStride * height;
-    if (!r.has(paletteAt, paletteSize * 4) || !r.has(xorAt, xorStride * height) || !r.has(andAt, andStride * height))
+    if (!r.has(paletteAt, paletteSize * 4) || !r.has(xorAt, xorStride * height) ||
+        !r.has(andAt, andStride * height))
         return failWith<QImage>(error, "truncated bitmap data");
 
     QList<QRgb> palette;
@@ -145,7 +148,8 @@ std::optional<CursorImage> readCursorFile(const QByteArray& data, QString* error
     const quint16 type = r.u16(2);
     const quint16 count = r.u16(4);
     if (!r.ok()) return failWith<CursorImage>(error, "truncated icon directory");
-    if (reserved != 0 || (type != 1 && type != 2)) return failWith<CursorImage>(error, "not an icon or cursor file");
+    if (reserved != 0 || (type != 1 && type != 2))
+        return failWith<CursorImage>(error, "not an icon or cursor file");
     if (count < 1 || count > 64) return failWith<CursorImage>(error, "bad image count");
     if (!r.has(6, qint64(count) * 16)) return failWith<CursorImage>(error, "truncated icon directory");
 
@@ -166,7 +170,8 @@ std::optional<CursorImage> readCursorFile(const QByteArray& data, QString* error
     QPoint hot(type == 2 ? r.u16(e + 4) : 0, type == 2 ? r.u16(e + 6) : 0);
     const quint32 length = r.u32(e + 8);
     const quint32 offset = r.u32(e + 12);
-    if (!r.ok() || !r.has(offset, length) || length < 8) return failWith<CursorImage>(error, "image outside the file");
+    if (!r.ok() || !r.has(offset, length) || length < 8)
+        return failWith<CursorImage>(error, "image outside the file");
 
     QImage image;
     static constexpr char pngSignature[] = "\x89PNG\r\n\x1a\n";
@@ -272,18 +277,22 @@ std::optional<AnimatedCursor> readAcon(const QByteArray& data, QString* error) {
     const Header h = *header;
     if (!(h.flags & 1)) return failWith<Result>(error, "raw bitmap frames are not supported");
     if (h.frames < 1 || h.frames > quint32(kMaxAconFrames)) return failWith<Result>(error, "bad frame count");
-    if (frames.size() != qsizetype(h.frames)) return failWith<Result>(error, "frame count does not match anih");
+    if (frames.size() != qsizetype(h.frames))
+        return failWith<Result>(error, "frame count does not match anih");
     const bool hasSequence = h.flags & 2;
     const quint32 steps = hasSequence ? h.steps : h.frames;
     if (steps < 1 || steps > quint32(kMaxAconSteps)) return failWith<Result>(error, "bad step count");
 
     if (hasSequence) {
-        if (!sequence || sequence->size() != qsizetype(steps)) return failWith<Result>(error, "seq does not match anih");
+        if (!sequence || sequence->size() != qsizetype(steps))
+            return failWith<Result>(error, "seq does not match anih");
         for (int index : *sequence)
-            if (index < 0 || index >= int(h.frames)) return failWith<Result>(error, "seq names a missing frame");
+            if (index < 0 || index >= int(h.frames))
+                return failWith<Result>(error, "seq names a missing frame");
         result.sequence = *sequence;
     } else {
-        for (quint32 i = 0; i < steps; ++i) result.sequence.append(int(i));
+        for (quint32 i = 0; i < steps; ++i)
+            result.sequence.append(int(i));
     }
     if (rates) {
         if (rates->size() != qsizetype(steps)) return failWith<Result>(error, "rate does not match anih");

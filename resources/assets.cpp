@@ -90,7 +90,9 @@ QCursor cursor(const QString& name) {
     return QCursor(QPixmap::fromImage(c->image), c->hotSpot.x(), c->hotSpot.y());
 }
 
-QByteArray animatedCursorData() { return readResource(QStringLiteral(":/cursors/EI.ani")); }
+QByteArray animatedCursorData() {
+    return readResource(QStringLiteral(":/cursors/EI.ani"));
+}
 
 QCursor frameCursor(const AnimatedCursor& ani, int step) {
     if (step < 0 || step >= ani.steps()) return QCursor(Qt::WaitCursor);
@@ -99,13 +101,27 @@ QCursor frameCursor(const AnimatedCursor& ani, int step) {
     return QCursor(QPixmap::fromImage(ani.frames.value(frame)), hot.x(), hot.y());
 }
 
-void registerFonts() { families(); }
-QString roundedFamily() { return families().rounded; }
-QString monoFamily() { return families().mono; }
-QFont roundedFont(int pixelSize) { return boldFont(roundedFamily(), pixelSize); }
-QFont monoFont(int pixelSize) { return boldFont(monoFamily(), pixelSize); }
+void registerFonts() {
+    families();
+}
+QString roundedFamily() {
+    return families().rounded;
+}
+QString monoFamily() {
+    return families().mono;
+}
+QFont roundedFont(int pixelSize) {
+    return boldFont(roundedFamily(), pixelSize);
+}
+QFont monoFont(int pixelSize) {
+    return boldFont(monoFamily(), pixelSize);
+}
 
-QString infoDocumentName() { return QStringLiteral("KD_INFO.pdf"); }
-QByteArray infoDocumentData() { return readResource(QStringLiteral(":/docs/KD_INFO.pdf")); }
+QString infoDocumentName() {
+    return QStringLiteral("KD_INFO.pdf");
+}
+QByteArray infoDocumentData() {
+    return readResource(QStringLiteral(":/docs/KD_INFO.pdf"));
+}
 
 } // namespace kadro::assets

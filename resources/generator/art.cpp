@@ -10,9 +10,13 @@ QRgb toQRgb(Rgb c, double alpha) {
     return qRgba(ch(c.r), ch(c.g), ch(c.b), ch(alpha));
 }
 
-Rgb fromQColor(const QColor& c) { return {c.redF(), c.greenF(), c.blueF()}; }
+Rgb fromQColor(const QColor& c) {
+    return {c.redF(), c.greenF(), c.blueF()};
+}
 
-QColor toQColor(Rgb c, double alpha) { return QColor::fromRgba(toQRgb(c, alpha)); }
+QColor toQColor(Rgb c, double alpha) {
+    return QColor::fromRgba(toQRgb(c, alpha));
+}
 
 TileNoise::TileNoise(double w, double h, int cellsX, int cellsY, int octaves, std::uint32_t seed)
     : w_(w), h_(h), cellsX_(cellsX), cellsY_(cellsY), octaves_(octaves) {
@@ -20,7 +24,8 @@ TileNoise::TileNoise(double w, double h, int cellsX, int cellsY, int octaves, st
     for (int o = 0; o < octaves_; ++o) {
         const int n = (cellsX_ << o) * (cellsY_ << o);
         std::vector<double> v(static_cast<std::size_t>(n));
-        for (double& x : v) x = rng.uniform();
+        for (double& x : v)
+            x = rng.uniform();
         values_.push_back(std::move(v));
     }
 }
@@ -89,7 +94,8 @@ QImage paintSupersampled(int w, int h, int factor, const std::function<void(QPai
         for (int x = 0; x < w; ++x) {
             int r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < factor; ++j) {
-                const auto* src = reinterpret_cast<const QRgb*>(big.constScanLine(y * factor + j)) + x * factor;
+                const auto* src =
+                    reinterpret_cast<const QRgb*>(big.constScanLine(y * factor + j)) + x * factor;
                 for (int i = 0; i < factor; ++i) {
                     r += qRed(src[i]);
                     g += qGreen(src[i]);
@@ -139,7 +145,8 @@ QImage flattenOver(const QImage& art, const QImage& background) {
         const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(bg.constScanLine(y));
         auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < src.width(); ++x) d[x] = over(s[x], b[x]);
+        for (int x = 0; x < src.width(); ++x)
+            d[x] = over(s[x], b[x]);
     }
     return out;
 }

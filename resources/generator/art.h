@@ -16,16 +16,34 @@ namespace kadro::gen {
 struct Rgb {
     double r = 0, g = 0, b = 0;
 };
-inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
-inline Rgb operator*(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-inline Rgb grey(double v) { return {v, v, v}; }
-inline Rgb rgb255(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+inline Rgb operator+(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Rgb operator-(Rgb a, Rgb b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b};
+}
+inline Rgb operator*(Rgb a, double k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+inline Rgb operator*(Rgb a, Rgb b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+inline Rgb grey(double v) {
+    return {v, v, v};
+}
+inline Rgb rgb255(int r, int g, int b) {
+    return {r / 255.0, g / 255.0, b / 255.0};
+}
 
-inline double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline double mix(double a, double b, double t) { return a + (b - a) * t; }
-inline Rgb mix(Rgb a, Rgb b, double t) { return a + (b - a) * t; }
+inline double clamp01(double v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline double mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+inline Rgb mix(Rgb a, Rgb b, double t) {
+    return a + (b - a) * t;
+}
 inline double smoothstep(double e0, double e1, double x) {
     const double t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
@@ -36,7 +54,7 @@ QColor toQColor(Rgb c, double alpha = 1.0);
 
 // A small deterministic generator, so every build writes the same files.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint32_t seed) : s_(seed ? seed : 1) {}
     std::uint32_t next() {
         s_ ^= s_ << 13;
@@ -44,22 +62,22 @@ public:
         s_ ^= s_ << 5;
         return s_;
     }
-    double uniform() { return next() / 4294967296.0; }               // [0, 1)
+    double uniform() { return next() / 4294967296.0; } // [0, 1)
     double range(double a, double b) { return a + (b - a) * uniform(); }
     int below(int n) { return int(uniform() * n); }
 
-private:
+  private:
     std::uint32_t s_;
 };
 
 // Value noise on a lattice that wraps, so a picture of size (w, h) sampled with it tiles
 // seamlessly: at(x, y) == at(x + w, y) == at(x, y + h).
 class TileNoise {
-public:
+  public:
     TileNoise(double w, double h, int cellsX, int cellsY, int octaves, std::uint32_t seed);
     double at(double x, double y) const; // about 0..1
 
-private:
+  private:
     double lattice(int octave, double u, double v) const;
     double w_, h_;
     int cellsX_, cellsY_, octaves_;
@@ -91,7 +109,7 @@ QPainterPath textPath(const QFont& font, const QString& text, QPointF centre);
 // Desaturates an RGB32/ARGB picture (keeps alpha), with a brightness and contrast change.
 QImage greyed(const QImage& img, double brightness = 0.0, double contrast = 1.0);
 
-inline constexpr QRgb kKey = 0xFFFF00FFu;      // magenta: the key colour of transparent pictures
+inline constexpr QRgb kKey = 0xFFFF00FFu;         // magenta: the key colour of transparent pictures
 inline constexpr QRgb kWindowGreen = 0xFF008000u; // the game window, RGB(0, 128, 0)
 inline constexpr QRgb kBoardGreen = 0xFF004400u;  // the board, RGB(0, 68, 0)
 

@@ -16,7 +16,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Symbol = std::function<void(QPainter&, const QColor& ink)>;
 
-QColor shade(const QColor& c, double k) { return toQColor(k >= 0 ? mix(fromQColor(c), grey(1.0), k) : fromQColor(c) * (1.0 + k)); }
+QColor shade(const QColor& c, double k) {
+    return toQColor(k >= 0 ? mix(fromQColor(c), grey(1.0), k) : fromQColor(c) * (1.0 + k));
+}
 
 // A round glossy button: dark rim, coloured dome, a symbol, and a gloss on the upper half.
 // Pressed, the dome is darker, lit from below, and the symbol sits one pixel lower right.
@@ -163,11 +165,23 @@ Pictures makeButtons(const Fonts&) {
     pair("AUS", red, [](QPainter& p, const QColor& ink) { crossSymbol(p, ink, 6.5); });
     pair("MIN", blue, [](QPainter& p, const QColor& ink) { minimiseSymbol(p, ink); });
     pair("VIEW", gold, [](QPainter& p, const QColor& ink) { listSymbol(p, ink); });
-    out.insert("VIEWG", roundButton(greyish, [](QPainter& p, const QColor&) { listSymbol(p, QColor(215, 215, 215)); }, false));
-    out.insert("LSGNO", roundButton(green, [](QPainter& p, const QColor& ink) { speakerSymbol(p, ink, true); }, false));
-    out.insert("LSGNU", roundButton(green, [](QPainter& p, const QColor& ink) { speakerSymbol(p, ink, true); }, true));
-    out.insert("LSGO", roundButton(greyish, [](QPainter& p, const QColor&) { speakerSymbol(p, QColor(225, 225, 225), false); }, false));
-    out.insert("LSGU", roundButton(greyish, [](QPainter& p, const QColor&) { speakerSymbol(p, QColor(225, 225, 225), false); }, true));
+    out.insert("VIEWG",
+               roundButton(
+                   greyish, [](QPainter& p, const QColor&) { listSymbol(p, QColor(215, 215, 215)); }, false));
+    out.insert("LSGNO",
+               roundButton(
+                   green, [](QPainter& p, const QColor& ink) { speakerSymbol(p, ink, true); }, false));
+    out.insert("LSGNU",
+               roundButton(
+                   green, [](QPainter& p, const QColor& ink) { speakerSymbol(p, ink, true); }, true));
+    out.insert("LSGO", roundButton(
+                           greyish,
+                           [](QPainter& p, const QColor&) { speakerSymbol(p, QColor(225, 225, 225), false); },
+                           false));
+    out.insert("LSGU",
+               roundButton(
+                   greyish,
+                   [](QPainter& p, const QColor&) { speakerSymbol(p, QColor(225, 225, 225), false); }, true));
     pair("IFO", violet, [](QPainter& p, const QColor& ink) { infoSymbol(p, ink); });
     pair("PT", orange, [](QPainter& p, const QColor& ink) { crossSymbol(p, ink, 5.5); });
     return out;

@@ -9,15 +9,15 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
-#include <QLinearGradient>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -50,7 +50,8 @@ QImage keyed(const QImage& src, std::optional<QRgb> key = std::nullopt) {
 }
 
 bool isKeyed(const QString& name) {
-    static const QStringList opaque = {"BLCK", "TOT", "LFB", "HIG", "HIG2", "STRICH", "KLEIN", "KLEING", "KLEIN3"};
+    static const QStringList opaque = {"BLCK",   "TOT",   "LFB",    "HIG",   "HIG2",
+                                       "STRICH", "KLEIN", "KLEING", "KLEIN3"};
     return !opaque.contains(name);
 }
 
@@ -143,7 +144,9 @@ int main(int argc, char** argv) {
             for (int x = 0; x < cols; ++x) {
                 if (r < 2 && (x + r) % 3 != 0) continue;
                 const int k = (x * 3 + r * 5) % 7;
-                const QImage stone = (r == 3 && x % 4 == 1 && pics.contains("TOT")) ? pics["TOT"] : tinted(pics["BLCK"], colours[k]);
+                const QImage stone = (r == 3 && x % 4 == 1 && pics.contains("TOT"))
+                                         ? pics["TOT"]
+                                         : tinted(pics["BLCK"], colours[k]);
                 b.drawImage(QPoint(7 + x * c, 60 + r * c), stone);
             }
         b.end();
@@ -155,7 +158,9 @@ int main(int argc, char** argv) {
             p.drawImage(QRect(x, ty, 96, 96), tinted(pics["BLCK"], colours[i]));
             p.drawImage(QRect(x + 110, ty, 96, 96), tinted(pics["BLCK"], colours[i]));
             p.setPen(Qt::white);
-            p.drawText(x + 220, ty + 50, QString("(%1,%2,%3)").arg(colours[i].red()).arg(colours[i].green()).arg(colours[i].blue()));
+            p.drawText(
+                x + 220, ty + 50,
+                QString("(%1,%2,%3)").arg(colours[i].red()).arg(colours[i].green()).arg(colours[i].blue()));
             ty += 100;
         }
         p.drawImage(QRect(x, ty, 96, 96), pics["BLCK"]);
@@ -172,7 +177,8 @@ int main(int argc, char** argv) {
         QImage area(t.width() * 5, t.height() * 5, QImage::Format_RGB32);
         QPainter a(&area);
         for (int j = 0; j < 5; ++j)
-            for (int i = 0; i < 5; ++i) a.drawImage(i * t.width(), j * t.height(), t);
+            for (int i = 0; i < 5; ++i)
+                a.drawImage(i * t.width(), j * t.height(), t);
         a.end();
         p.drawImage(QRect(x, y + 18, area.width() * 2, area.height() * 2), area);
         p.setPen(Qt::white);
@@ -182,7 +188,9 @@ int main(int argc, char** argv) {
     if (pics.contains("LFB")) {
         const QImage& band = pics["LFB"];
         p.setPen(Qt::white);
-        p.drawText(x, y + 12, QString("LFB %1x%2 at offset 0, -58, -59 (must match 0)").arg(band.width()).arg(band.height()));
+        p.drawText(
+            x, y + 12,
+            QString("LFB %1x%2 at offset 0, -58, -59 (must match 0)").arg(band.width()).arg(band.height()));
         for (int i = 0; i < 3; ++i) {
             QImage shown(433, 53, QImage::Format_RGB32);
             QPainter s(&shown);
@@ -219,7 +227,8 @@ int main(int argc, char** argv) {
         // Each picture over what it is seen against in the game.
         const QRect target(x, y + 16, w, h);
         if (name.startsWith("LOGO") || name == "GRAUCO" || name == "NOTON" || name == "NOTOK") {
-            if (pics.contains("HIG")) p.fillRect(target.adjusted(-6, -4, 6, 4), QBrush(pics["HIG"].scaled(80, 80)));
+            if (pics.contains("HIG"))
+                p.fillRect(target.adjusted(-6, -4, 6, 4), QBrush(pics["HIG"].scaled(80, 80)));
         } else if (name == "KLN" || name == "KLEIN3") {
             p.fillRect(target.adjusted(-6, -4, 6, 4), QColor(10, 182, 18));
         } else if (name == "GEWINN" || name.startsWith("PT")) {
@@ -241,7 +250,8 @@ int main(int argc, char** argv) {
     };
     QList<QPair<QString, kadro::assets::CursorImage>> cursors;
     for (const QFileInfo& fi : dir.entryInfoList({"*.cur"}, QDir::Files, QDir::Name))
-        if (auto c = kadro::assets::readCursorFile(readAll(fi.filePath()))) cursors.append({fi.completeBaseName(), *c});
+        if (auto c = kadro::assets::readCursorFile(readAll(fi.filePath())))
+            cursors.append({fi.completeBaseName(), *c});
     if (auto ani = kadro::assets::readAcon(readAll(dir.filePath("EI.ani")))) {
         for (int i = 0; i < ani->frames.size(); ++i)
             cursors.append({QString("EI %1 (%2 ms)").arg(i).arg(ani->stepMs(ani->sequence.indexOf(i))),

@@ -38,7 +38,8 @@ QByteArray curFile(const QImage& argb, QPoint hot) {
     put16(dib, 32);
     put32(dib, 0);
     put32(dib, quint32(w * h * 4 + andStride * h));
-    for (int i = 0; i < 4; ++i) put32(dib, 0);
+    for (int i = 0; i < 4; ++i)
+        put32(dib, 0);
     for (int y = h - 1; y >= 0; --y)
         for (int x = 0; x < w; ++x) {
             const QRgb c = img.pixel(x, y);
@@ -67,7 +68,9 @@ QByteArray curFile(const QImage& argb, QPoint hot) {
 }
 
 // Straight alpha from the premultiplied result of supersampled painting.
-QImage straight(const QImage& premul) { return premul.convertToFormat(QImage::Format_ARGB32); }
+QImage straight(const QImage& premul) {
+    return premul.convertToFormat(QImage::Format_ARGB32);
+}
 
 // An arrow pointer with its tip at (1, 1): coloured body with a soft gradient, a dark outline,
 // and a faint drop shadow so it stands out on the greens of the game.
@@ -90,7 +93,8 @@ QImage arrow(const QColor& colour, bool dark) {
         g.setColorAt(0.5, colour);
         g.setColorAt(1.0, toQColor(fromQColor(colour) * 0.7));
         p.setBrush(g);
-        p.setPen(QPen(dark ? QColor(235, 235, 235) : QColor(10, 10, 10), 1.25, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setPen(QPen(dark ? QColor(235, 235, 235) : QColor(10, 10, 10), 1.25, Qt::SolidLine, Qt::SquareCap,
+                      Qt::MiterJoin));
         p.drawPath(a);
     }));
 }
@@ -169,7 +173,9 @@ QByteArray chunk(const char* id, const QByteArray& body) {
     return c;
 }
 
-QByteArray listChunk(const char* type, const QByteArray& body) { return chunk("LIST", QByteArray(type, 4) + body); }
+QByteArray listChunk(const char* type, const QByteArray& body) {
+    return chunk("LIST", QByteArray(type, 4) + body);
+}
 
 QByteArray aniFile() {
     constexpr int frames = 8;
@@ -190,10 +196,12 @@ QByteArray aniFile() {
         put32(seq, quint32(i));
     }
     QByteArray icons;
-    for (int i = 0; i < frames; ++i) icons += chunk("icon", curFile(eggFrame(i, frames), hot));
-    const QByteArray info = listChunk("INFO", chunk("INAM", QByteArray("KALEIDROP Ei\0", 13)) + chunk("IART", QByteArray("ZEL-Software\0", 13)));
-    const QByteArray body = QByteArray("ACON") + info + chunk("anih", anih) + chunk("rate", rate) + chunk("seq ", seq) +
-                            listChunk("fram", icons);
+    for (int i = 0; i < frames; ++i)
+        icons += chunk("icon", curFile(eggFrame(i, frames), hot));
+    const QByteArray info = listChunk("INFO", chunk("INAM", QByteArray("KALEIDROP Ei\0", 13)) +
+                                                  chunk("IART", QByteArray("ZEL-Software\0", 13)));
+    const QByteArray body = QByteArray("ACON") + info + chunk("anih", anih) + chunk("rate", rate) +
+                            chunk("seq ", seq) + listChunk("fram", icons);
     return chunk("RIFF", body);
 }
 

@@ -18,11 +18,11 @@ struct Fonts {
 using Pictures = QMap<QString, QImage>;
 using Blobs = QMap<QString, QByteArray>;
 
-Pictures makeStones();                   // BLCK, TOT, LFB, HIG, HIG2
-Pictures makePictures(const Fonts& f);   // design pictures, logo, titles, drop button
-Pictures makeButtons(const Fonts& f);    // the 40 x 40 picture-button faces
-Blobs makeSounds();                      // the wave cues
-Blobs makeCursors();                     // colour cursors (.cur) and EI (.ani)
+Pictures makeStones();                 // BLCK, TOT, LFB, HIG, HIG2
+Pictures makePictures(const Fonts& f); // design pictures, logo, titles, drop button
+Pictures makeButtons(const Fonts& f);  // the 40 x 40 picture-button faces
+Blobs makeSounds();                    // the wave cues
+Blobs makeCursors();                   // colour cursors (.cur) and EI (.ani)
 QByteArray makeInfoDocument(const Fonts& f, const Pictures& pictures);
 
 } // namespace kadro::gen

@@ -23,7 +23,9 @@ const QColor kAccent(0, 150, 40);
 const QColor kStoneColours[7] = {{177, 255, 177}, {170, 170, 255}, {255, 176, 176}, {255, 255, 0},
                                  {80, 216, 80},   {234, 0, 234},   {0, 255, 255}};
 
-double pt(double points) { return points * kDpi / 72.0; }
+double pt(double points) {
+    return points * kDpi / 72.0;
+}
 
 QFont font(const QString& family, double points, bool bold = false) {
     QFont f(family);
@@ -58,7 +60,7 @@ QImage keyedOut(const QImage& src) {
 }
 
 class Page {
-public:
+  public:
     Page(QPainter& p, const Fonts& f) : p_(p), f_(f) {}
 
     double y = kMargin;
@@ -75,7 +77,8 @@ public:
     }
 
     // A paragraph set in the body face, wrapped to `width` from x = `left`.
-    double paragraph(const QString& text, double left = kMargin, double width = kPageW - 2 * kMargin, bool draw = true) {
+    double paragraph(const QString& text, double left = kMargin, double width = kPageW - 2 * kMargin,
+                     bool draw = true) {
         const QFont body = font(f_.doc, 12);
         QTextLayout layout(text, body, p_.device());
         QTextOption opt;
@@ -107,7 +110,8 @@ public:
         for (const auto& [key, text] : rows) {
             const double textLeft = left + keyWidth;
             const double h = std::max(paragraph(text, textLeft, right - textLeft - pt(6), false), pt(15));
-            if (shaded) p_.fillRect(QRectF(kMargin, y - pt(3), right - kMargin, h + pt(4)), QColor(232, 246, 232));
+            if (shaded)
+                p_.fillRect(QRectF(kMargin, y - pt(3), right - kMargin, h + pt(4)), QColor(232, 246, 232));
             shaded = !shaded;
             p_.setFont(font(f_.docBold, 12, true));
             p_.setPen(kHeading);
@@ -127,7 +131,7 @@ public:
         p_.drawText(QPointF((kPageW - fm.horizontalAdvance(text)) / 2, kPageH - kMargin * 0.6), text);
     }
 
-private:
+  private:
     QPainter& p_;
     const Fonts& f_;
 };
@@ -138,7 +142,8 @@ void title(QPainter& p, const Fonts& f, double top) {
     const QFont big = font(f.rounded, 44, true);
     const QFontMetricsF fm(big);
     double width = 0;
-    for (QChar ch : word) width += fm.horizontalAdvance(ch) + pt(2);
+    for (QChar ch : word)
+        width += fm.horizontalAdvance(ch) + pt(2);
     double x = (kPageW - width) / 2;
     const double baseline = top + fm.ascent();
     const int order[9] = {3, 5, 6, 4, 2, 1, 3, 5, 6};
@@ -171,7 +176,8 @@ QImage boardPicture(const Pictures& pics) {
     QPainter p(&img);
     const QImage& tile = pics["HIG2"];
     for (int y = 0; y < img.height(); y += tile.height())
-        for (int x = 0; x < img.width(); x += tile.width()) p.drawImage(x, y, tile);
+        for (int x = 0; x < img.width(); x += tile.width())
+            p.drawImage(x, y, tile);
     const QRect board(margin, 0, cols * c + 14, rows * c + 60 + 7);
     p.fillRect(board, QColor(0, 68, 0));
     p.fillRect(QRect(board.left() + 6, 6, cols * c + 2, 53), QColor(0, 128, 0));
@@ -213,7 +219,8 @@ void labelArrow(QPainter& p, const Fonts& f, QPointF from, QPointF to, const QSt
     p.setFont(font(f.doc, 10));
     const QFontMetricsF fm(p.font());
     const double w = fm.horizontalAdvance(text);
-    p.drawText(QPointF(textLeft ? from.x() - w - pt(4) : from.x() + pt(4), from.y() + fm.capHeight() / 2), text);
+    p.drawText(QPointF(textLeft ? from.x() - w - pt(4) : from.x() + pt(4), from.y() + fm.capHeight() / 2),
+               text);
 }
 
 } // namespace
@@ -251,40 +258,49 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
             Page page(p, f);
             page.y = 720;
             page.heading(QStringLiteral("Worum es geht"));
-            page.paragraph(QStringLiteral(
-                "Über dem Spielfeld pendelt ein farbiger Stein hin und her, abwechselnd ein und zwei Felder breit. "
-                "Halte die Leertaste (oder die Pfeiltaste nach unten, oder den Dreieck-Knopf unter dem Spielfeld) "
-                "gedrückt: Der Stein rastet in der nächsten Spalte ein und fällt, bis er auf einem besetzten Feld "
-                "liegen bleibt. Das Spielfeld hat 9 Spalten und 14 Reihen."));
-            page.paragraph(QStringLiteral(
-                "Landet ein Stein auf Steinen seiner eigenen Farbe, verschwindet er mit der ganzen gleichfarbigen "
-                "Reihe darunter. Spalten, die dabei ihren Halt verlieren, rutschen nach; fällt ein Teil dabei auf "
-                "seine eigene Farbe, verschwinden beide als Paar."));
-            page.paragraph(QStringLiteral(
-                "Links neben dem Spielfeld fährt ein Laser auf und ab. Ab und zu trifft er eine Reihe: Ihre Steine "
-                "werden zu toten Steinen, die zu keiner Farbe passen. Zwei tote Steine, die beim Nachrutschen "
-                "aufeinandertreffen, verschwinden als Paar."));
+            page.paragraph(QStringLiteral("Über dem Spielfeld pendelt ein farbiger Stein hin und her, "
+                                          "abwechselnd ein und zwei Felder breit. "
+                                          "Halte die Leertaste (oder die Pfeiltaste nach unten, oder den "
+                                          "Dreieck-Knopf unter dem Spielfeld) "
+                                          "gedrückt: Der Stein rastet in der nächsten Spalte ein und fällt, "
+                                          "bis er auf einem besetzten Feld "
+                                          "liegen bleibt. Das Spielfeld hat 9 Spalten und 14 Reihen."));
+            page.paragraph(QStringLiteral("Landet ein Stein auf Steinen seiner eigenen Farbe, verschwindet "
+                                          "er mit der ganzen gleichfarbigen "
+                                          "Reihe darunter. Spalten, die dabei ihren Halt verlieren, rutschen "
+                                          "nach; fällt ein Teil dabei auf "
+                                          "seine eigene Farbe, verschwinden beide als Paar."));
+            page.paragraph(QStringLiteral("Links neben dem Spielfeld fährt ein Laser auf und ab. Ab und zu "
+                                          "trifft er eine Reihe: Ihre Steine "
+                                          "werden zu toten Steinen, die zu keiner Farbe passen. Zwei tote "
+                                          "Steine, die beim Nachrutschen "
+                                          "aufeinandertreffen, verschwinden als Paar."));
 
             const QImage board = boardPicture(pics);
             const double scale = 2.55;
-            const QRectF target((kPageW - board.width() * scale) / 2 + 120, page.y + pt(6), board.width() * scale,
-                                board.height() * scale);
+            const QRectF target((kPageW - board.width() * scale) / 2 + 120, page.y + pt(6),
+                                board.width() * scale, board.height() * scale);
             p.drawImage(target, board);
             p.setPen(QPen(QColor(0, 80, 0), pt(1)));
             p.setBrush(Qt::NoBrush);
             p.drawRect(target);
-            auto at = [&](double x, double y) { return QPointF(target.left() + x * scale, target.top() + y * scale); };
+            auto at = [&](double x, double y) {
+                return QPointF(target.left() + x * scale, target.top() + y * scale);
+            };
             const double lx = target.left() - pt(12);
-            labelArrow(p, f, QPointF(lx, at(0, 30).y()), at(110 + 7 + 4 * 48 + 10, 30), QStringLiteral("pendelnder Stein"), true);
-            labelArrow(p, f, QPointF(lx, at(0, 60 + 5 * 48 + 24).y()), at(50, 60 + 5 * 48 + 24), QStringLiteral("Laser"), true);
-            labelArrow(p, f, QPointF(lx, at(0, 60 + 5 * 48 + 62).y()), at(110 + 7 + 48 + 24, 60 + 5 * 48 + 24),
-                       QStringLiteral("toter Stein"), true);
-            labelArrow(p, f, QPointF(lx, at(0, 60 + 6 * 48 + 70).y()), at(110 + 7 + 7 * 48 + 24, 60 + 6 * 48 + 24),
-                       QStringLiteral("wird entfernt"), true);
+            labelArrow(p, f, QPointF(lx, at(0, 30).y()), at(110 + 7 + 4 * 48 + 10, 30),
+                       QStringLiteral("pendelnder Stein"), true);
+            labelArrow(p, f, QPointF(lx, at(0, 60 + 5 * 48 + 24).y()), at(50, 60 + 5 * 48 + 24),
+                       QStringLiteral("Laser"), true);
+            labelArrow(p, f, QPointF(lx, at(0, 60 + 5 * 48 + 62).y()),
+                       at(110 + 7 + 48 + 24, 60 + 5 * 48 + 24), QStringLiteral("toter Stein"), true);
+            labelArrow(p, f, QPointF(lx, at(0, 60 + 6 * 48 + 70).y()),
+                       at(110 + 7 + 7 * 48 + 24, 60 + 6 * 48 + 24), QStringLiteral("wird entfernt"), true);
             page.y = target.bottom() + pt(14);
-            page.paragraph(QStringLiteral(
-                "Ein Spiel dauert 360 Sekunden. Es endet früher, wenn ein Stein in der obersten Reihe liegen bleibt, "
-                "wenn 500 Punkte erreicht sind oder wenn du es mit dem Knopf „Stop“ (oder der Taste S) beendest."));
+            page.paragraph(QStringLiteral("Ein Spiel dauert 360 Sekunden. Es endet früher, wenn ein Stein in "
+                                          "der obersten Reihe liegen bleibt, "
+                                          "wenn 500 Punkte erreicht sind oder wenn du es mit dem Knopf "
+                                          "„Stop“ (oder der Taste S) beendest."));
             page.footer(1);
         }
 
@@ -293,41 +309,57 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
         {
             Page page(p, f);
             page.heading(QStringLiteral("Die Tasten"));
-            page.table({{QStringLiteral("Leertaste, Pfeil ↓"), QStringLiteral("gedrückt halten: der Stein fällt (auch mit dem Dreieck-Knopf)")},
-                        {QStringLiteral("S"), QStringLiteral("Spiel starten oder stoppen")},
-                        {QStringLiteral("N"), QStringLiteral("nach dem Ende eines Spiels: neues Spiel (der Knopf zeigt „Neu“)")},
-                        {QStringLiteral("Eingabetaste"), QStringLiteral("Spiel starten oder stoppen; ist eine Anzeige offen, schließt sie sie")},
-                        {QStringLiteral("B oder P"), QStringLiteral("Punkteliste zeigen und wieder schließen; ein laufendes Spiel wartet so lange")},
-                        {QStringLiteral("L"), QStringLiteral("Ton ein oder aus")},
-                        {QStringLiteral("M"), QStringLiteral("Fenster minimieren (das Spiel hält an)")},
-                        {QStringLiteral("I"), QStringLiteral("diese Information öffnen")},
-                        {QStringLiteral("E oder A"), QStringLiteral("Programm beenden")},
-                        {QStringLiteral("Esc"), QStringLiteral("Programm sofort beenden, ohne Abschiedston")},
-                        {QStringLiteral("Klick auf die Uhr"), QStringLiteral("Zeitanzeige umschalten: Sekunden (245) oder Minuten und Sekunden (4:05)")}},
-                       pt(150));
+            page.table(
+                {{QStringLiteral("Leertaste, Pfeil ↓"),
+                  QStringLiteral("gedrückt halten: der Stein fällt (auch mit dem Dreieck-Knopf)")},
+                 {QStringLiteral("S"), QStringLiteral("Spiel starten oder stoppen")},
+                 {QStringLiteral("N"),
+                  QStringLiteral("nach dem Ende eines Spiels: neues Spiel (der Knopf zeigt „Neu“)")},
+                 {QStringLiteral("Eingabetaste"),
+                  QStringLiteral("Spiel starten oder stoppen; ist eine Anzeige offen, schließt sie sie")},
+                 {QStringLiteral("B oder P"),
+                  QStringLiteral(
+                      "Punkteliste zeigen und wieder schließen; ein laufendes Spiel wartet so lange")},
+                 {QStringLiteral("L"), QStringLiteral("Ton ein oder aus")},
+                 {QStringLiteral("M"), QStringLiteral("Fenster minimieren (das Spiel hält an)")},
+                 {QStringLiteral("I"), QStringLiteral("diese Information öffnen")},
+                 {QStringLiteral("E oder A"), QStringLiteral("Programm beenden")},
+                 {QStringLiteral("Esc"), QStringLiteral("Programm sofort beenden, ohne Abschiedston")},
+                 {QStringLiteral("Klick auf die Uhr"),
+                  QStringLiteral("Zeitanzeige umschalten: Sekunden (245) oder Minuten und Sekunden (4:05)")}},
+                pt(150));
 
             page.heading(QStringLiteral("Die Punkte"));
-            page.table({{QStringLiteral("1 Punkt"), QStringLiteral("für jedes Feld eines Steins, der liegen bleibt")},
+            page.table({{QStringLiteral("1 Punkt"),
+                         QStringLiteral("für jedes Feld eines Steins, der liegen bleibt")},
                         {QStringLiteral("3 Punkte"), QStringLiteral("für jedes Feld, das verschwindet")},
-                        {QStringLiteral("500 Punkte"), QStringLiteral("das Maximum: Wer es erreicht, beendet das Spiel mit Applaus")},
-                        {QStringLiteral("360 Sekunden"), QStringLiteral("die Spielzeit; die Uhr läuft ab dem ersten Pendeln des Steins")}},
+                        {QStringLiteral("500 Punkte"),
+                         QStringLiteral("das Maximum: Wer es erreicht, beendet das Spiel mit Applaus")},
+                        {QStringLiteral("360 Sekunden"),
+                         QStringLiteral("die Spielzeit; die Uhr läuft ab dem ersten Pendeln des Steins")}},
                        pt(150));
 
             page.heading(QStringLiteral("Die Punkteliste"));
-            page.paragraph(QStringLiteral(
-                "Die fünf besten Ergebnisse bleiben gespeichert, jeweils mit dem Namen des angemeldeten Benutzers, "
-                "den Punkten und den Sekunden, die das Spiel gedauert hat. Mehr Punkte sind besser; bei gleichen "
-                "Punkten gewinnt die kürzere Zeit. Nach einem Spiel zeigt die Liste das neue Ergebnis mit einer "
-                "goldenen Markierung."));
+            page.paragraph(QStringLiteral("Die fünf besten Ergebnisse bleiben gespeichert, jeweils mit dem "
+                                          "Namen des angemeldeten Benutzers, "
+                                          "den Punkten und den Sekunden, die das Spiel gedauert hat. Mehr "
+                                          "Punkte sind besser; bei gleichen "
+                                          "Punkten gewinnt die kürzere Zeit. Nach einem Spiel zeigt die "
+                                          "Liste das neue Ergebnis mit einer "
+                                          "goldenen Markierung."));
 
             page.heading(QStringLiteral("Tipps"));
-            for (const QString& tip : {
-                     QStringLiteral("• Ein Stein auf seiner eigenen Farbe räumt die ganze Farbreihe darunter ab: Baue "
-                                    "hohe einfarbige Türme und ernte sie mit einem passenden Stein."),
-                     QStringLiteral("• Zweifarbige Steine treffen zwei Spalten zugleich; achte auf beide Hälften."),
-                     QStringLiteral("• Tote Steine passen zu nichts. Lass sie nicht zu hoch werden – zwei von ihnen, "
-                                    "die beim Nachrutschen aufeinanderfallen, verschwinden aber als Paar."),
-                     QStringLiteral("• Der Laser schießt erst, wenn du Punkte hast, und nie, während ein Stein landet.")})
+            for (const QString& tip :
+                 {QStringLiteral(
+                      "• Ein Stein auf seiner eigenen Farbe räumt die ganze Farbreihe darunter ab: Baue "
+                      "hohe einfarbige Türme und ernte sie mit einem passenden Stein."),
+                  QStringLiteral(
+                      "• Zweifarbige Steine treffen zwei Spalten zugleich; achte auf beide Hälften."),
+                  QStringLiteral(
+                      "• Tote Steine passen zu nichts. Lass sie nicht zu hoch werden – zwei von ihnen, "
+                      "die beim Nachrutschen aufeinanderfallen, verschwinden aber als Paar."),
+                  QStringLiteral(
+                      "• Der Laser schießt erst, wenn du Punkte hast, und nie, während ein Stein landet.")})
                 page.paragraph(tip, kMargin + pt(6), kPageW - 2 * kMargin - pt(6));
             page.footer(2);
         }
@@ -337,7 +369,10 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
         {
             Page page(p, f);
             page.heading(QStringLiteral("Die Knöpfe"));
-            const struct { const char* picture; const char* text; } buttons[] = {
+            const struct {
+                const char* picture;
+                const char* text;
+            } buttons[] = {
                 {"AUSO", "Programm beenden (E oder A)"},
                 {"MINO", "Fenster minimieren (M)"},
                 {"VIEWO", "Punkteliste zeigen (B oder P); grau, solange die Liste offen ist"},
@@ -349,34 +384,42 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
                 const QImage img = keyedOut(pics[b.picture]);
                 const double size = pt(26);
                 p.drawImage(QRectF(kMargin + pt(6), page.y - pt(5), size, size), img);
-                page.paragraph(QString::fromUtf8(b.text), kMargin + pt(6) + size + pt(14), kPageW - 2 * kMargin - size - pt(30));
+                page.paragraph(QString::fromUtf8(b.text), kMargin + pt(6) + size + pt(14),
+                               kPageW - 2 * kMargin - size - pt(30));
                 page.y += pt(7);
             }
             const QImage drop = keyedOut(pics["DREIK"]);
-            p.drawImage(QRectF(kMargin + pt(6), page.y - pt(3), pt(52), pt(52) * drop.height() / drop.width()), drop);
-            page.paragraph(QStringLiteral("der Dreieck-Knopf: gedrückt halten, und der Stein fällt (wie die Leertaste)"),
-                           kMargin + pt(6) + pt(66), kPageW - 2 * kMargin - pt(80));
+            p.drawImage(
+                QRectF(kMargin + pt(6), page.y - pt(3), pt(52), pt(52) * drop.height() / drop.width()), drop);
+            page.paragraph(
+                QStringLiteral("der Dreieck-Knopf: gedrückt halten, und der Stein fällt (wie die Leertaste)"),
+                kMargin + pt(6) + pt(66), kPageW - 2 * kMargin - pt(80));
             page.y += pt(12);
 
             page.heading(QStringLiteral("Start und Fenster"));
-            page.paragraph(QStringLiteral(
-                "Beim Start gleitet das Startfenster in die Mitte des Bildschirms. „Weiter“ (oder die Eingabetaste) "
-                "öffnet das Spielfenster, „Abbruch“ beendet das Programm, „Info“ öffnet diese Anleitung. Ein Klick "
-                "auf den Schriftzug hält seine Animation an oder lässt sie wieder laufen; der Lautsprecher schaltet "
-                "den Ton ein und aus."));
-            page.paragraph(QStringLiteral(
-                "Die Fenster haben keinen Rahmen: Du verschiebst sie, indem du mit der Maus auf den Hintergrund oder "
-                "den Titel drückst und ziehst. Verliert das Programm den Fokus oder wird es minimiert, hält das "
-                "Spiel an und läuft weiter, sobald du zurückkommst."));
-            page.paragraph(QStringLiteral(
-                "Das Spielfenster ist 1000 Pixel hoch; auf kleineren Bildschirmen weist das Startfenster darauf hin. "
-                "Ändert sich die Bildschirmeinstellung während des Spiels, beendet sich das Programm geordnet, und "
-                "die Punkteliste bleibt erhalten."));
+            page.paragraph(QStringLiteral("Beim Start gleitet das Startfenster in die Mitte des Bildschirms. "
+                                          "„Weiter“ (oder die Eingabetaste) "
+                                          "öffnet das Spielfenster, „Abbruch“ beendet das Programm, „Info“ "
+                                          "öffnet diese Anleitung. Ein Klick "
+                                          "auf den Schriftzug hält seine Animation an oder lässt sie wieder "
+                                          "laufen; der Lautsprecher schaltet "
+                                          "den Ton ein und aus."));
+            page.paragraph(QStringLiteral("Die Fenster haben keinen Rahmen: Du verschiebst sie, indem du mit "
+                                          "der Maus auf den Hintergrund oder "
+                                          "den Titel drückst und ziehst. Verliert das Programm den Fokus "
+                                          "oder wird es minimiert, hält das "
+                                          "Spiel an und läuft weiter, sobald du zurückkommst."));
+            page.paragraph(QStringLiteral("Das Spielfenster ist 1000 Pixel hoch; auf kleineren Bildschirmen "
+                                          "weist das Startfenster darauf hin. "
+                                          "Ändert sich die Bildschirmeinstellung während des Spiels, beendet "
+                                          "sich das Programm geordnet, und "
+                                          "die Punkteliste bleibt erhalten."));
             page.y += pt(16);
             p.setFont(font(f.rounded, 13, true));
             p.setPen(kAccent);
             const QString bye = QStringLiteral("Viel Spaß mit KALEIDROP!");
-            p.drawText(QPointF((kPageW - QFontMetricsF(p.font()).horizontalAdvance(bye)) / 2, page.y + pt(10)), bye);
+            p.drawText(
+                QPointF((kPageW - QFontMetricsF(p.font()).horizontalAdvance(bye)) / 2, page.y + pt(10)), bye);
             page.footer(3);
         }
         p.end();

@@ -19,7 +19,8 @@ using namespace kadro::gen;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]\n");
+    std::fprintf(
+        stderr, "usage: kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]\n");
     return 2;
 }
 
@@ -29,7 +30,8 @@ QString loadFont(const QString& path, const QString& fallback) {
         const int id = QFontDatabase::addApplicationFont(path);
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
             return QFontDatabase::applicationFontFamilies(id).first();
-        std::fprintf(stderr, "kadro-assets: cannot load font %s, using %s\n", qPrintable(path), qPrintable(fallback));
+        std::fprintf(stderr, "kadro-assets: cannot load font %s, using %s\n", qPrintable(path),
+                     qPrintable(fallback));
     }
     return fallback;
 }
@@ -39,7 +41,8 @@ QString loadFont(const QString& path, const QString& fallback) {
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        std::fprintf(stderr, "kadro-assets: cannot write %s: %s\n", qPrintable(path), qPrintable(f.errorString()));
+        std::fprintf(stderr, "kadro-assets: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(f.errorString()));
         return false;
     }
     return true;
@@ -72,12 +75,18 @@ int main(int argc, char** argv) {
             return true;
         };
         bool ok = true;
-        if (a == "--rounded") ok = value(roundedPath);
-        else if (a == "--mono") ok = value(monoPath);
-        else if (a == "--doc") ok = value(docPath);
-        else if (a == "--doc-bold") ok = value(docBoldPath);
-        else if (a.startsWith("--") || !outDir.isEmpty()) ok = false;
-        else outDir = a;
+        if (a == "--rounded")
+            ok = value(roundedPath);
+        else if (a == "--mono")
+            ok = value(monoPath);
+        else if (a == "--doc")
+            ok = value(docPath);
+        else if (a == "--doc-bold")
+            ok = value(docBoldPath);
+        else if (a.startsWith("--") || !outDir.isEmpty())
+            ok = false;
+        else
+            outDir = a;
         if (!ok) return usage();
     }
     if (outDir.isEmpty()) return usage();
@@ -94,16 +103,22 @@ int main(int argc, char** argv) {
 
     QMap<QString, QByteArray> files;
     Pictures pictures = makeStones();
-    for (const auto& [name, img] : makePictures(fonts).asKeyValueRange()) pictures.insert(name, img);
-    for (const auto& [name, img] : makeButtons(fonts).asKeyValueRange()) pictures.insert(name, img);
-    for (const auto& [name, img] : pictures.asKeyValueRange()) files.insert(name + ".png", png(img));
-    for (const auto& [name, wav] : makeSounds().asKeyValueRange()) files.insert(name + ".wav", wav);
-    for (const auto& [name, data] : makeCursors().asKeyValueRange()) files.insert(name, data);
+    for (const auto& [name, img] : makePictures(fonts).asKeyValueRange())
+        pictures.insert(name, img);
+    for (const auto& [name, img] : makeButtons(fonts).asKeyValueRange())
+        pictures.insert(name, img);
+    for (const auto& [name, img] : pictures.asKeyValueRange())
+        files.insert(name + ".png", png(img));
+    for (const auto& [name, wav] : makeSounds().asKeyValueRange())
+        files.insert(name + ".wav", wav);
+    for (const auto& [name, data] : makeCursors().asKeyValueRange())
+        files.insert(name, data);
     files.insert("KD_INFO.pdf", makeInfoDocument(fonts, pictures));
 
     // The build embeds exactly the files of the shared list: make and list must agree.
     QSet<QString> expected;
-    for (std::string_view f : kadro::assets::kAssetFiles) expected.insert(QString::fromLatin1(f.data(), qsizetype(f.size())));
+    for (std::string_view f : kadro::assets::kAssetFiles)
+        expected.insert(QString::fromLatin1(f.data(), qsizetype(f.size())));
     bool ok = true;
     for (const QString& name : files.keys())
         if (!expected.contains(name)) {

@@ -21,9 +21,9 @@ const QColor kStoneColours[7] = {{177, 255, 177}, {170, 170, 255}, {255, 176, 17
 // The order of colours along "KALEIDROP": warm and cool letters alternate.
 const int kTitleOrder[9] = {3, 5, 6, 4, 2, 1, 3, 5, 6};
 
-const QRgb kStartMatte = 0xFFDCDCDCu;   // the start screen's backdrop, on average
-const QRgb kNoticeGreen = 0xFF0AB612u;  // the notices' window colour, RGB(10, 182, 18)
-const QRgb kPanelMatte = 0xFF007800u;   // the score panel, RGB(0, 120, 0)
+const QRgb kStartMatte = 0xFFDCDCDCu;    // the start screen's backdrop, on average
+const QRgb kNoticeGreen = 0xFF0AB612u;   // the notices' window colour, RGB(10, 182, 18)
+const QRgb kPanelMatte = 0xFF007800u;    // the score panel, RGB(0, 120, 0)
 const QRgb kInactiveGreen = 0xFF60C070u; // the game window while the program is inactive
 
 QFont rounded(const Fonts& f, double pixels) {
@@ -34,11 +34,16 @@ QFont rounded(const Fonts& f, double pixels) {
     return font;
 }
 
-QColor lighter(const QColor& c, double k) { return toQColor(mix(fromQColor(c), grey(1.0), k)); }
-QColor darker(const QColor& c, double k) { return toQColor(fromQColor(c) * (1.0 - k)); }
+QColor lighter(const QColor& c, double k) {
+    return toQColor(mix(fromQColor(c), grey(1.0), k));
+}
+QColor darker(const QColor& c, double k) {
+    return toQColor(fromQColor(c) * (1.0 - k));
+}
 
 // One glossy letter or word: dark outline, body shaded top to bottom, a gloss on its upper half.
-void glossyShape(QPainter& p, const QPainterPath& shape, const QColor& colour, double outline, bool shadow = true) {
+void glossyShape(QPainter& p, const QPainterPath& shape, const QColor& colour, double outline,
+                 bool shadow = true) {
     const QRectF box = shape.boundingRect();
     if (shadow) {
         p.save();
@@ -63,7 +68,8 @@ void glossyShape(QPainter& p, const QPainterPath& shape, const QColor& colour, d
     upper.moveTo(box.left() - 2, box.top() - 2);
     upper.lineTo(box.right() + 2, box.top() - 2);
     upper.lineTo(box.right() + 2, box.top() + box.height() * 0.40);
-    upper.quadTo(box.center().x(), box.top() + box.height() * 0.56, box.left() - 2, box.top() + box.height() * 0.40);
+    upper.quadTo(box.center().x(), box.top() + box.height() * 0.56, box.left() - 2,
+                 box.top() + box.height() * 0.40);
     upper.closeSubpath();
     QLinearGradient gloss(box.topLeft(), QPointF(box.left(), box.top() + box.height() * 0.5));
     gloss.setColorAt(0.0, QColor(255, 255, 255, 190));
@@ -87,7 +93,8 @@ QList<QPainterPath> titleLetters(const QFont& font, const QRectF& area, double s
     const QString word = QStringLiteral("KALEIDROP");
     const QFontMetricsF fm(font);
     double width = 0;
-    for (QChar ch : word) width += fm.horizontalAdvance(ch) + spacing;
+    for (QChar ch : word)
+        width += fm.horizontalAdvance(ch) + spacing;
     width -= spacing;
     double x = area.center().x() - width / 2;
     const double baseline = area.center().y() + fm.capHeight() / 2;
@@ -100,9 +107,11 @@ QList<QPainterPath> titleLetters(const QFont& font, const QRectF& area, double s
     }
     // Centre on the ink.
     QRectF ink;
-    for (const auto& l : letters) ink = ink.united(l.boundingRect());
+    for (const auto& l : letters)
+        ink = ink.united(l.boundingRect());
     const double dx = area.center().x() - ink.center().x();
-    for (auto& l : letters) l.translate(dx, 0);
+    for (auto& l : letters)
+        l.translate(dx, 0);
     return letters;
 }
 
@@ -348,9 +357,11 @@ QImage dropButton(bool grey) {
         chev.lineTo(60.5, 29);
         chev.lineTo(83, 13);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(grey ? QColor(90, 90, 90) : QColor(150, 70, 0), 5.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(grey ? QColor(90, 90, 90) : QColor(150, 70, 0), 5.5, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
         p.drawPath(chev);
-        p.setPen(QPen(grey ? QColor(235, 235, 235) : QColor(255, 250, 220), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(grey ? QColor(235, 235, 235) : QColor(255, 250, 220), 3.0, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
         p.drawPath(chev);
     });
     return flattenOnKey(art, kKey, kWindowGreen, 0.35);
@@ -382,7 +393,8 @@ QImage logoFrame(const Fonts& f, int frame, bool greyStill) {
     const QImage art = paintSupersampled(w, h, 4, [&](QPainter& p) {
         QList<QPainterPath> letters = titleLetters(rounded(f, 48), QRectF(0, 3, w, h - 6), 4.0, 2.4);
         QRectF ink;
-        for (const auto& l : letters) ink = ink.united(l.boundingRect());
+        for (const auto& l : letters)
+            ink = ink.united(l.boundingRect());
         for (int i = 0; i < letters.size(); ++i) {
             const QRectF box = letters[i].boundingRect();
             const double pos = (box.center().x() - ink.left()) / ink.width();
@@ -480,7 +492,8 @@ QImage noticeTitle(const Fonts& f) {
     const int w = 330, h = 54;
     const QImage art = paintSupersampled(w, h, 4, [&](QPainter& p) {
         const QList<QPainterPath> letters = titleLetters(rounded(f, 42), QRectF(0, 0, w, h), 3.5, 2.0);
-        for (int i = 0; i < letters.size(); ++i) glossyShape(p, letters[i], kStoneColours[kTitleOrder[i]], 1.8, true);
+        for (int i = 0; i < letters.size(); ++i)
+            glossyShape(p, letters[i], kStoneColours[kTitleOrder[i]], 1.8, true);
     });
     return flattenOver(art, kNoticeGreen);
 }
@@ -490,7 +503,8 @@ QImage smallTitle(const Fonts& f) {
     const int w = 161, h = 25;
     const QImage art = paintSupersampled(w, h, 4, [&](QPainter& p) {
         const QList<QPainterPath> letters = titleLetters(rounded(f, 20), QRectF(0, 0, w, h), 1.6, 1.0);
-        for (int i = 0; i < letters.size(); ++i) glossyShape(p, letters[i], kStoneColours[kTitleOrder[i]], 1.0, false);
+        for (int i = 0; i < letters.size(); ++i)
+            glossyShape(p, letters[i], kStoneColours[kTitleOrder[i]], 1.0, false);
     });
     return flattenOnKey(art, kKey, kNoticeGreen, 0.3);
 }
@@ -509,7 +523,8 @@ Pictures makePictures(const Fonts& f) {
     p.insert("DREIKG", dropButton(true));
     p.insert("KLEIN", gameTitle(f, true));
     p.insert("KLEING", gameTitle(f, false));
-    for (int i = 0; i < kLogoFrames; ++i) p.insert(QStringLiteral("LOGO%1").arg(i), logoFrame(f, i, false));
+    for (int i = 0; i < kLogoFrames; ++i)
+        p.insert(QStringLiteral("LOGO%1").arg(i), logoFrame(f, i, false));
     p.insert("GRAUCO", logoFrame(f, 0, true));
     p.insert("NOTON", soundPicture(false));
     p.insert("NOTOK", soundPicture(true));

@@ -4,10 +4,10 @@
 #include "generator.h"
 
 #include <QtEndian>
-#include <cstring>
-#include <functional>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace kadro::gen {
@@ -18,7 +18,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 44100;
 
 class Track {
-public:
+  public:
     explicit Track(double seconds) : s_(std::size_t(seconds * kRate + 0.5), 0.0) {}
 
     std::vector<double>& samples() { return s_; }
@@ -46,7 +46,8 @@ public:
     }
 
     // Band-limited noise (a one-pole low-pass over white noise) under an envelope.
-    void noise(double start, double length, double cutoffHz, const std::function<double(double)>& env, std::uint32_t seed) {
+    void noise(double start, double length, double cutoffHz, const std::function<double(double)>& env,
+               std::uint32_t seed) {
         Rng rng(seed);
         const double a = std::exp(-2 * kPi * cutoffHz / kRate);
         double y = 0;
@@ -71,13 +72,15 @@ public:
                 k = (k + 1) % buf.size();
             }
         }
-        for (std::size_t i = 0; i < s_.size(); ++i) s_[i] = s_[i] * (1 - wet) + out[i] * wet;
+        for (std::size_t i = 0; i < s_.size(); ++i)
+            s_[i] = s_[i] * (1 - wet) + out[i] * wet;
     }
 
     // Removes any offset, fades the ends and scales the peak to `peak` of full scale.
     QByteArray wav(double peak) {
         double mean = 0;
-        for (double v : s_) mean += v;
+        for (double v : s_)
+            mean += v;
         mean /= double(std::max<std::size_t>(1, s_.size()));
         const std::size_t fadeIn = kRate * 3 / 1000, fadeOut = kRate * 12 / 1000;
         double maxAbs = 1e-9;
@@ -98,7 +101,7 @@ public:
         return wavFile(pcm);
     }
 
-private:
+  private:
     static QByteArray wavFile(const QByteArray& pcm) {
         QByteArray out(44, '\0');
         char* h = out.data();
@@ -108,8 +111,8 @@ private:
         u32(4, quint32(36 + pcm.size()));
         memcpy(h + 8, "WAVEfmt ", 8);
         u32(16, 16);
-        u16(20, 1);         // PCM
-        u16(22, 1);         // mono
+        u16(20, 1); // PCM
+        u16(22, 1); // mono
         u32(24, kRate);
         u32(28, kRate * 2); // bytes per second
         u16(32, 2);         // block align
@@ -121,7 +124,9 @@ private:
     std::vector<double> s_;
 };
 
-auto constant(double v) { return [v](double) { return v; }; }
+auto constant(double v) {
+    return [v](double) { return v; };
+}
 // Attack in seconds, then an exponential decay with time constant tau.
 auto pluck(double attack, double tau, double level = 1.0) {
     return [=](double t) { return level * (t < attack ? t / attack : std::exp(-(t - attack) / tau)); };
@@ -134,16 +139,20 @@ auto swell(double attack, double length, double release, double level = 1.0) {
         return level;
     };
 }
-double note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double note(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 // A soft bell: FM with a non-integer ratio whose brightness fades faster than the tone.
 void bell(Track& tr, double at, double f, double level, double tau = 0.45) {
-    tr.voice(at, tau * 5, constant(f), pluck(0.004, tau, level), 3.5, [=](double t) { return 1.6 * std::exp(-t / (tau * 0.35)); });
+    tr.voice(at, tau * 5, constant(f), pluck(0.004, tau, level), 3.5,
+             [=](double t) { return 1.6 * std::exp(-t / (tau * 0.35)); });
     tr.voice(at, tau * 4, constant(f * 2.0), pluck(0.004, tau * 0.5, level * 0.18));
 }
 // A mellow mallet: FM at ratio 1 with a quick fall of brightness.
 void mallet(Track& tr, double at, double f, double level, double tau = 0.25) {
-    tr.voice(at, tau * 5, constant(f), pluck(0.003, tau, level), 1.0, [=](double t) { return 1.2 * std::exp(-t / 0.05); });
+    tr.voice(at, tau * 5, constant(f), pluck(0.003, tau, level), 1.0,
+             [=](double t) { return 1.2 * std::exp(-t / 0.05); });
 }
 
 QByteArray klick() {
@@ -156,16 +165,19 @@ QByteArray klick() {
 
 QByteArray plup() {
     Track tr(0.13);
-    tr.voice(0, 0.13, [](double t) { return 330 * std::pow(3.2, std::min(t, 0.09) / 0.09); },
-             [](double t) { return (t < 0.004 ? t / 0.004 : 1.0) * std::exp(-t / 0.045); });
-    tr.voice(0, 0.13, [](double t) { return 660 * std::pow(3.2, std::min(t, 0.09) / 0.09); },
-             [](double t) { return 0.15 * (t < 0.004 ? t / 0.004 : 1.0) * std::exp(-t / 0.03); });
+    tr.voice(
+        0, 0.13, [](double t) { return 330 * std::pow(3.2, std::min(t, 0.09) / 0.09); },
+        [](double t) { return (t < 0.004 ? t / 0.004 : 1.0) * std::exp(-t / 0.045); });
+    tr.voice(
+        0, 0.13, [](double t) { return 660 * std::pow(3.2, std::min(t, 0.09) / 0.09); },
+        [](double t) { return 0.15 * (t < 0.004 ? t / 0.004 : 1.0) * std::exp(-t / 0.03); });
     return tr.wav(0.6);
 }
 
 QByteArray stoss() {
     Track tr(0.09);
-    tr.voice(0, 0.09, [](double t) { return 110 + 150 * std::exp(-t / 0.02); }, pluck(0.002, 0.028, 1.0));
+    tr.voice(
+        0, 0.09, [](double t) { return 110 + 150 * std::exp(-t / 0.02); }, pluck(0.002, 0.028, 1.0));
     tr.voice(0, 0.09, constant(1500), pluck(0.0005, 0.0025, 0.2));
     return tr.wav(0.6);
 }
@@ -173,8 +185,9 @@ QByteArray stoss() {
 QByteArray blub() {
     Track tr(0.12);
     auto bubble = [&](double at, double f0, double f1, double level) {
-        tr.voice(at, 0.06, [=](double t) { return f0 * std::pow(f1 / f0, std::min(t, 0.045) / 0.045); },
-                 [=](double t) { return level * (t < 0.004 ? t / 0.004 : 1.0) * std::exp(-t / 0.022); });
+        tr.voice(
+            at, 0.06, [=](double t) { return f0 * std::pow(f1 / f0, std::min(t, 0.045) / 0.045); },
+            [=](double t) { return level * (t < 0.004 ? t / 0.004 : 1.0) * std::exp(-t / 0.022); });
     };
     bubble(0.0, 520, 1250, 1.0);
     bubble(0.052, 430, 1000, 0.7);
@@ -184,9 +197,11 @@ QByteArray blub() {
 QByteArray laser() {
     Track tr(0.30);
     // A falling zap: the pitch and the FM brightness both drop, with a fast warble.
-    tr.voice(0, 0.30, [](double t) { return 260 + 2100 * std::exp(-t / 0.07) + 40 * std::sin(2 * kPi * 32 * t); },
-             swell(0.004, 0.30, 0.12, 1.0), 0.5, [](double t) { return 2.8 * std::exp(-t / 0.12) + 0.4; });
-    tr.voice(0, 0.30, [](double t) { return 520 + 4200 * std::exp(-t / 0.06); }, swell(0.003, 0.30, 0.2, 0.22));
+    tr.voice(
+        0, 0.30, [](double t) { return 260 + 2100 * std::exp(-t / 0.07) + 40 * std::sin(2 * kPi * 32 * t); },
+        swell(0.004, 0.30, 0.12, 1.0), 0.5, [](double t) { return 2.8 * std::exp(-t / 0.12) + 0.4; });
+    tr.voice(
+        0, 0.30, [](double t) { return 520 + 4200 * std::exp(-t / 0.06); }, swell(0.003, 0.30, 0.2, 0.22));
     return tr.wav(0.62);
 }
 
@@ -202,9 +217,11 @@ QByteArray schalt() {
 QByteArray start() {
     Track tr(1.15);
     const int notes[] = {72, 76, 79, 84}; // C5 E5 G5 C6
-    for (int i = 0; i < 4; ++i) bell(tr, 0.11 * i, note(notes[i]), i == 3 ? 1.0 : 0.8, i == 3 ? 0.38 : 0.25);
+    for (int i = 0; i < 4; ++i)
+        bell(tr, 0.11 * i, note(notes[i]), i == 3 ? 1.0 : 0.8, i == 3 ? 0.38 : 0.25);
     // A soft chord under the last note.
-    for (int m : {60, 67, 72}) tr.voice(0.33, 0.8, constant(note(m)), swell(0.06, 0.8, 0.5, 0.12));
+    for (int m : {60, 67, 72})
+        tr.voice(0.33, 0.8, constant(note(m)), swell(0.06, 0.8, 0.5, 0.12));
     tr.room(0.25, 0.55);
     return tr.wav(0.7);
 }
@@ -212,7 +229,8 @@ QByteArray start() {
 QByteArray aus() {
     Track tr(1.0);
     const int notes[] = {84, 79, 76, 72}; // C6 G5 E5 C5
-    for (int i = 0; i < 4; ++i) mallet(tr, 0.13 * i, note(notes[i]), i == 3 ? 1.0 : 0.75, i == 3 ? 0.3 : 0.18);
+    for (int i = 0; i < 4; ++i)
+        mallet(tr, 0.13 * i, note(notes[i]), i == 3 ? 1.0 : 0.75, i == 3 ? 0.3 : 0.18);
     tr.room(0.25, 0.5);
     return tr.wav(0.65);
 }
@@ -220,12 +238,16 @@ QByteArray aus() {
 QByteArray ende() {
     Track tr(1.2);
     // G4, E flat 4, C4: a gentle falling minor figure in a hollow, clarinet-like voice.
-    const struct { double at, len; int midi; } notes[] = {{0.0, 0.26, 67}, {0.26, 0.26, 63}, {0.52, 0.68, 60}};
+    const struct {
+        double at, len;
+        int midi;
+    } notes[] = {{0.0, 0.26, 67}, {0.26, 0.26, 63}, {0.52, 0.68, 60}};
     for (const auto& n : notes) {
         const double f = note(n.midi);
         for (int h = 1; h <= 7; h += 2)
-            tr.voice(n.at, n.len, [=](double t) { return f * h * (1 + 0.004 * std::sin(2 * kPi * 5.5 * t)); },
-                     swell(0.03, n.len, std::min(0.25, n.len * 0.6), 0.8 / (h * h * 0.6 + 0.4)));
+            tr.voice(
+                n.at, n.len, [=](double t) { return f * h * (1 + 0.004 * std::sin(2 * kPi * 5.5 * t)); },
+                swell(0.03, n.len, std::min(0.25, n.len * 0.6), 0.8 / (h * h * 0.6 + 0.4)));
     }
     tr.room(0.22, 0.5);
     return tr.wav(0.62);
@@ -237,12 +259,14 @@ QByteArray app() {
     const int run[] = {72, 76, 79};
     for (int i = 0; i < 3; ++i) {
         const double f = note(run[i]);
-        tr.voice(0.085 * i, 0.2, constant(f), swell(0.01, 0.2, 0.08, 0.7), 1.0, [](double t) { return 1.8 * std::exp(-t / 0.15); });
+        tr.voice(0.085 * i, 0.2, constant(f), swell(0.01, 0.2, 0.08, 0.7), 1.0,
+                 [](double t) { return 1.8 * std::exp(-t / 0.15); });
     }
     for (int m : {72, 76, 79, 84}) {
         const double f = note(m);
-        tr.voice(0.27, 0.93, [=](double t) { return f * (1 + 0.003 * std::sin(2 * kPi * 5 * t)); },
-                 swell(0.02, 0.93, 0.55, 0.45), 1.0, [](double t) { return 2.0 * std::exp(-t / 0.4) + 0.3; });
+        tr.voice(
+            0.27, 0.93, [=](double t) { return f * (1 + 0.003 * std::sin(2 * kPi * 5 * t)); },
+            swell(0.02, 0.93, 0.55, 0.45), 1.0, [](double t) { return 2.0 * std::exp(-t / 0.4) + 0.3; });
     }
     Rng rng(0xA99);
     for (int i = 0; i < 9; ++i) {
@@ -256,8 +280,11 @@ QByteArray app() {
 QByteArray ee() {
     Track tr(0.62);
     // A soft rising whoosh, then a two-note chime: the game screen is ready.
-    tr.noise(0, 0.2, 2500, [](double t) { return 0.25 * std::sin(kPi * std::min(t / 0.2, 1.0)); }, 77);
-    tr.voice(0, 0.2, [](double t) { return 300 * std::pow(3.0, t / 0.2); }, [](double t) { return 0.35 * std::sin(kPi * std::min(t / 0.2, 1.0)); });
+    tr.noise(
+        0, 0.2, 2500, [](double t) { return 0.25 * std::sin(kPi * std::min(t / 0.2, 1.0)); }, 77);
+    tr.voice(
+        0, 0.2, [](double t) { return 300 * std::pow(3.0, t / 0.2); },
+        [](double t) { return 0.35 * std::sin(kPi * std::min(t / 0.2, 1.0)); });
     bell(tr, 0.16, note(79), 0.8, 0.2);
     bell(tr, 0.28, note(84), 1.0, 0.28);
     tr.room(0.22, 0.5);
@@ -267,7 +294,10 @@ QByteArray ee() {
 QByteArray error() {
     Track tr(0.5);
     // Two falling tones with a slightly reedy timbre: a friendly warning, not a siren.
-    const struct { double at; int midi; } notes[] = {{0.0, 64}, {0.2, 60}};
+    const struct {
+        double at;
+        int midi;
+    } notes[] = {{0.0, 64}, {0.2, 60}};
     for (const auto& n : notes) {
         const double f = note(n.midi);
         for (int h = 1; h <= 5; ++h)

@@ -18,7 +18,9 @@ Vec3 normalize(Vec3 v) {
     const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return {v.x / l, v.y / l, v.z / l};
 }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // Signed distance to a rounded square of half-size `half` centred at (c, c); negative inside.
 // Also gives the outward gradient.
@@ -100,7 +102,8 @@ QImage stoneTemplate() {
                                   v += 0.10 * (1.0 - smoothstep(0.0, 7.0, fromBottom)) *
                                        (1.0 - smoothstep(8.0, 18.0, std::abs(x - 24)));
                                   // A sharp glint in the upper left corner.
-                                  v += 0.55 * std::exp(-(std::pow(x - 11.0, 2) + std::pow(y - 10.5, 2)) / 2.2);
+                                  v +=
+                                      0.55 * std::exp(-(std::pow(x - 11.0, 2) + std::pow(y - 10.5, 2)) / 2.2);
                               }
                               // Dark rim where the bevel meets the seam.
                               v *= 0.55 + 0.45 * smoothstep(0.0, 1.3, rl.depth);
@@ -183,23 +186,30 @@ QImage deadStone() {
 QImage laneBand() {
     const int w = 529, h = 53, period = 59;
     const TileNoise grain(period, h, 6, 4, 3, 0x1A4E);
-    return flattenOver(shadeSupersampled(w, h, 3, [&](double x, double y) {
-        // Whole pixels are wrapped first, so columns 59 apart get exactly the same samples.
-        const double px = std::fmod(std::floor(x), double(period)) + (x - std::floor(x));
-        const double vy = (y - h / 2.0) / (h / 2.0); // -1 top .. 1 bottom
-        // Channel: darker toward the top and bottom edges, brightest a little above the middle.
-        double g = 0.40 + 0.10 * (1.0 - vy * vy) - 0.05 * vy;
-        // Chevrons pointing left, the way the band runs.
-        const double chevronX = std::fmod(px + std::abs(vy) * 14.0, double(period));
-        const double stripe = smoothstep(0.0, 3.0, chevronX) * (1.0 - smoothstep(9.0, 14.0, chevronX));
-        g += 0.07 * stripe * (1.0 - 0.5 * std::abs(vy));
-        g += 0.05 * (grain.at(px, y) - 0.5);
-        // Thin bright edge at the top, a shadow line at the bottom.
-        g += 0.12 * (1.0 - smoothstep(0.0, 1.5, y));
-        g -= 0.14 * smoothstep(h - 2.5, double(h), y);
-        const Rgb c{0.0, g, 0.02 + g * 0.08};
-        return Sample{c, 1.0};
-    }), 0xFF000000u);
+    return flattenOver(
+        shadeSupersampled(w, h, 3,
+                          [&](double x, double y) {
+                              // Whole pixels are wrapped first, so columns 59 apart get exactly the same
+                              // samples.
+                              const double px =
+                                  std::fmod(std::floor(x), double(period)) + (x - std::floor(x));
+                              const double vy = (y - h / 2.0) / (h / 2.0); // -1 top .. 1 bottom
+                              // Channel: darker toward the top and bottom edges, brightest a little above the
+                              // middle.
+                              double g = 0.40 + 0.10 * (1.0 - vy * vy) - 0.05 * vy;
+                              // Chevrons pointing left, the way the band runs.
+                              const double chevronX = std::fmod(px + std::abs(vy) * 14.0, double(period));
+                              const double stripe =
+                                  smoothstep(0.0, 3.0, chevronX) * (1.0 - smoothstep(9.0, 14.0, chevronX));
+                              g += 0.07 * stripe * (1.0 - 0.5 * std::abs(vy));
+                              g += 0.05 * (grain.at(px, y) - 0.5);
+                              // Thin bright edge at the top, a shadow line at the bottom.
+                              g += 0.12 * (1.0 - smoothstep(0.0, 1.5, y));
+                              g -= 0.14 * smoothstep(h - 2.5, double(h), y);
+                              const Rgb c{0.0, g, 0.02 + g * 0.08};
+                              return Sample{c, 1.0};
+                          }),
+        0xFF000000u);
 }
 
 // The start screen's backdrop tile: light grey with a soft, cloudy satin grain.
@@ -207,12 +217,15 @@ QImage startTile() {
     const int n = 40;
     const TileNoise clouds(n, n, 2, 2, 4, 0x4161);
     const TileNoise fine(n, n, 10, 10, 2, 0x4162);
-    return flattenOver(shadeSupersampled(n, n, 3, [&](double x, double y) {
-        double v = 0.865 + 0.05 * (clouds.at(x, y) - 0.5) + 0.03 * (fine.at(x, y) - 0.5);
-        // A very faint diagonal weave, period 40 in both directions.
-        v += 0.008 * std::sin(2 * kPi * (x + y) / n * 2);
-        return Sample{Rgb{v, v, v * 1.01}, 1.0};
-    }), 0xFF000000u);
+    return flattenOver(shadeSupersampled(n, n, 3,
+                                         [&](double x, double y) {
+                                             double v = 0.865 + 0.05 * (clouds.at(x, y) - 0.5) +
+                                                        0.03 * (fine.at(x, y) - 0.5);
+                                             // A very faint diagonal weave, period 40 in both directions.
+                                             v += 0.008 * std::sin(2 * kPi * (x + y) / n * 2);
+                                             return Sample{Rgb{v, v, v * 1.01}, 1.0};
+                                         }),
+                       0xFF000000u);
 }
 
 // The game screen's backdrop tile, 42 x 43: the window's green as a soft felt.
@@ -220,10 +233,14 @@ QImage gameTile() {
     const int w = 42, h = 43;
     const TileNoise clouds(w, h, 2, 2, 4, 0x6A2E);
     const TileNoise fine(w, h, 9, 9, 2, 0x6A2F);
-    return flattenOver(shadeSupersampled(w, h, 3, [&](double x, double y) {
-        const double g = 128.0 / 255.0 + 0.055 * (clouds.at(x, y) - 0.5) + 0.05 * (fine.at(x, y) - 0.5);
-        return Sample{Rgb{g * 0.04, g, g * 0.05}, 1.0};
-    }), 0xFF000000u);
+    return flattenOver(shadeSupersampled(w, h, 3,
+                                         [&](double x, double y) {
+                                             const double g = 128.0 / 255.0 +
+                                                              0.055 * (clouds.at(x, y) - 0.5) +
+                                                              0.05 * (fine.at(x, y) - 0.5);
+                                             return Sample{Rgb{g * 0.04, g, g * 0.05}, 1.0};
+                                         }),
+                       0xFF000000u);
 }
 
 } // namespace

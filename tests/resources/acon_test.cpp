@@ -29,7 +29,9 @@ void expectConsistent(const AnimatedCursor& a) {
     }
 }
 
-QByteArray smallCursor() { return cursorData("RED"); }
+QByteArray smallCursor() {
+    return cursorData("RED");
+}
 
 } // namespace
 
@@ -42,8 +44,10 @@ TEST(Acon, ShippedCursorIsEightFramesOf32WithSequenceAndRates) {
     expectConsistent(*ani);
     EXPECT_EQ(ani->frames.size(), 8);
     EXPECT_EQ(ani->steps(), 8);
-    for (const QImage& f : ani->frames) EXPECT_EQ(f.size(), QSize(32, 32));
-    for (int s = 0; s < 8; ++s) EXPECT_EQ(ani->sequence[s], s);
+    for (const QImage& f : ani->frames)
+        EXPECT_EQ(f.size(), QSize(32, 32));
+    for (int s = 0; s < 8; ++s)
+        EXPECT_EQ(ani->sequence[s], s);
     EXPECT_EQ(ani->title, "KALEIDROP Ei");
     EXPECT_TRUE(error.isEmpty());
     // The frames differ: the egg turns.
@@ -58,7 +62,8 @@ TEST(Acon, ShippedCursorHasTheChunksOfTheFormat) {
     EXPECT_TRUE(d.startsWith("RIFF"));
     EXPECT_EQ(d.mid(8, 4), "ACON");
     EXPECT_EQ(get32(d, 4), quint32(d.size() - 8));
-    for (const char* id : {"anih", "rate", "seq ", "LIST", "fram", "icon"}) EXPECT_TRUE(d.contains(id)) << id;
+    for (const char* id : {"anih", "rate", "seq ", "LIST", "fram", "icon"})
+        EXPECT_TRUE(d.contains(id)) << id;
 }
 
 TEST(Acon, EveryTruncationIsAnErrorNotACrash) {
@@ -110,10 +115,11 @@ TEST(Acon, RandomDamageGivesAnErrorOrAConsistentCursor) {
     for (int round = 0; round < 3000; ++round) {
         QByteArray bad = d;
         const int hits = 1 + int(next() % 8);
-        for (int k = 0; k < hits; ++k) bad[qsizetype(next() % quint32(bad.size()))] = char(next() >> 24);
+        for (int k = 0; k < hits; ++k)
+            bad[qsizetype(next() % quint32(bad.size()))] = char(next() >> 24);
         if (const auto ani = readAcon(bad)) {
-                expectConsistent(*ani);
-            }
+            expectConsistent(*ani);
+        }
     }
 }
 
@@ -134,8 +140,8 @@ TEST_P(AnihValues, AreCheckedAgainstTheFrames) {
         seq << i;
         rates << 5;
     }
-    const QByteArray body = anih(c.frames, c.steps, c.rate, c.flags) + ((c.flags & 2) ? values("seq ", seq) : QByteArray()) +
-                            frames(smallCursor(), 3);
+    const QByteArray body = anih(c.frames, c.steps, c.rate, c.flags) +
+                            ((c.flags & 2) ? values("seq ", seq) : QByteArray()) + frames(smallCursor(), 3);
     QString error;
     const auto ani = readAcon(riff(body), &error);
     EXPECT_EQ(bool(ani), c.ok) << c.what << ": " << error.toStdString();
@@ -144,22 +150,24 @@ TEST_P(AnihValues, AreCheckedAgainstTheFrames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Acon, AnihValues,
-    testing::Values(AnihCase{"plain, no sequence", 3, 3, 6, 1, true},
-                    AnihCase{"sequence of three", 3, 3, 6, 3, true},
-                    AnihCase{"zero frames", 0, 3, 6, 1, false},
-                    AnihCase{"more frames than given", 4, 4, 6, 1, false},
-                    AnihCase{"huge frame count", 0xFFFFFFFFu, 3, 6, 1, false},
-                    AnihCase{"sequence longer than seq", 3, 100000, 6, 3, false},
-                    AnihCase{"zero steps with sequence", 3, 0, 6, 3, false},
-                    AnihCase{"zero default rate", 3, 3, 0, 1, false},
-                    AnihCase{"huge default rate", 3, 3, 0xFFFFFFFFu, 1, false},
-                    AnihCase{"raw bitmap frames", 3, 3, 6, 0, false}),
-    [](const testing::TestParamInfo<AnihCase>& i) { return std::string("case") + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Acon, AnihValues,
+                         testing::Values(AnihCase{"plain, no sequence", 3, 3, 6, 1, true},
+                                         AnihCase{"sequence of three", 3, 3, 6, 3, true},
+                                         AnihCase{"zero frames", 0, 3, 6, 1, false},
+                                         AnihCase{"more frames than given", 4, 4, 6, 1, false},
+                                         AnihCase{"huge frame count", 0xFFFFFFFFu, 3, 6, 1, false},
+                                         AnihCase{"sequence longer than seq", 3, 100000, 6, 3, false},
+                                         AnihCase{"zero steps with sequence", 3, 0, 6, 3, false},
+                                         AnihCase{"zero default rate", 3, 3, 0, 1, false},
+                                         AnihCase{"huge default rate", 3, 3, 0xFFFFFFFFu, 1, false},
+                                         AnihCase{"raw bitmap frames", 3, 3, 6, 0, false}),
+                         [](const testing::TestParamInfo<AnihCase>& i) {
+                             return std::string("case") + std::to_string(i.index);
+                         });
 
 TEST(Acon, SequenceAndRatesAreTakenStepByStep) {
-    const QByteArray body = anih(2, 4, 6, 3) + values("rate", {1, 2, 3, 4}) + values("seq ", {1, 0, 1, 1}) + frames(smallCursor(), 2);
+    const QByteArray body = anih(2, 4, 6, 3) + values("rate", {1, 2, 3, 4}) + values("seq ", {1, 0, 1, 1}) +
+                            frames(smallCursor(), 2);
     const auto ani = readAcon(riff(body));
     ASSERT_TRUE(ani);
     EXPECT_EQ(ani->sequence, (QList<int>{1, 0, 1, 1}));
@@ -192,21 +200,27 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"no anih", frames(cursorData("RED"), 2)},
         BodyCase{"two anih", anih(2, 2, 6, 1) + anih(2, 2, 6, 1) + frames(cursorData("RED"), 2)},
         BodyCase{"seq flag without seq", anih(2, 2, 6, 3) + frames(cursorData("RED"), 2)},
-        BodyCase{"seq names a missing frame", anih(2, 2, 6, 3) + values("seq ", {0, 2}) + frames(cursorData("RED"), 2)},
-        BodyCase{"seq with a huge index", anih(2, 2, 6, 3) + values("seq ", {0, 0xFFFFFFFFu}) + frames(cursorData("RED"), 2)},
+        BodyCase{"seq names a missing frame",
+                 anih(2, 2, 6, 3) + values("seq ", {0, 2}) + frames(cursorData("RED"), 2)},
+        BodyCase{"seq with a huge index",
+                 anih(2, 2, 6, 3) + values("seq ", {0, 0xFFFFFFFFu}) + frames(cursorData("RED"), 2)},
         BodyCase{"rate count differs", anih(2, 2, 6, 1) + values("rate", {5}) + frames(cursorData("RED"), 2)},
         BodyCase{"zero rate", anih(2, 2, 6, 1) + values("rate", {5, 0}) + frames(cursorData("RED"), 2)},
-        BodyCase{"huge rate", anih(2, 2, 6, 1) + values("rate", {5, 0x80000000u}) + frames(cursorData("RED"), 2)},
-        BodyCase{"rate of odd length", anih(2, 2, 6, 1) + chunk("rate", "abc") + frames(cursorData("RED"), 2)},
+        BodyCase{"huge rate",
+                 anih(2, 2, 6, 1) + values("rate", {5, 0x80000000u}) + frames(cursorData("RED"), 2)},
+        BodyCase{"rate of odd length",
+                 anih(2, 2, 6, 1) + chunk("rate", "abc") + frames(cursorData("RED"), 2)},
         BodyCase{"short anih", chunk("anih", QByteArray(20, '\0')) + frames(cursorData("RED"), 2)},
         BodyCase{"frame that is not a cursor", anih(1, 1, 6, 1) + list("fram", chunk("icon", "garbage!"))},
         BodyCase{"empty LIST", anih(1, 1, 6, 1) + chunk("LIST", "")},
-        BodyCase{"frames nested one list too deep", anih(1, 1, 6, 1) + list("fram", frames(cursorData("RED"), 1))}),
+        BodyCase{"frames nested one list too deep",
+                 anih(1, 1, 6, 1) + list("fram", frames(cursorData("RED"), 1))}),
     [](const testing::TestParamInfo<BodyCase>& i) { return std::string("case") + std::to_string(i.index); });
 
 TEST(Acon, ManyTinyChunksEndTheWalk) {
     QByteArray body = anih(1, 1, 6, 1) + frames(smallCursor(), 1);
-    for (int i = 0; i < 20000; ++i) body += chunk("junk", "");
+    for (int i = 0; i < 20000; ++i)
+        body += chunk("junk", "");
     QString error;
     EXPECT_FALSE(readAcon(riff(body), &error));
     EXPECT_FALSE(error.isEmpty());
@@ -224,8 +238,8 @@ TEST(Acon, ChunkLengthsThatRunPastTheEndAreErrors) {
 }
 
 TEST(Acon, NotAnAnimatedCursor) {
-    for (const QByteArray& d : {QByteArray(), QByteArray("RIFF"), QByteArray("RIFF\4\0\0\0WAVE"), QByteArray(64, 'x'),
-                                chunk("RIFF", "ACO")})
+    for (const QByteArray& d : {QByteArray(), QByteArray("RIFF"), QByteArray("RIFF\4\0\0\0WAVE"),
+                                QByteArray(64, 'x'), chunk("RIFF", "ACO")})
         EXPECT_FALSE(readAcon(d));
 }
 
@@ -234,7 +248,8 @@ TEST(Acon, NotAnAnimatedCursor) {
 TEST(CursorFile, EveryTruncationIsAnError) {
     const QByteArray d = cursorData("GREEN");
     ASSERT_FALSE(d.isEmpty());
-    for (qsizetype n = 0; n < d.size(); ++n) EXPECT_FALSE(readCursorFile(d.left(n))) << n;
+    for (qsizetype n = 0; n < d.size(); ++n)
+        EXPECT_FALSE(readCursorFile(d.left(n))) << n;
     EXPECT_TRUE(readCursorFile(d));
 }
 
@@ -279,7 +294,8 @@ TEST(CursorFile, PicksTheEntryNearest32AndClampsItsHotSpot) {
     big.width = big.height = 32;
     big.rows = QList<QByteArray>(32, QByteArray(128, '\x7F'));
     big.maskRows = QList<QByteArray>(32, QByteArray(4, '\0'));
-    const auto c = readCursorFile(iconFile({Entry{2, 2, 0, 0, dibBytes(small)}, Entry{32, 32, 500, 7, dibBytes(big)}}));
+    const auto c =
+        readCursorFile(iconFile({Entry{2, 2, 0, 0, dibBytes(small)}, Entry{32, 32, 500, 7, dibBytes(big)}}));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->image.size(), QSize(32, 32));
     EXPECT_EQ(c->hotSpot, QPoint(31, 7));

@@ -22,20 +22,21 @@ struct Size {
 
 // The sizes the screens are laid out for.
 const Size kSizes[] = {
-    {"BLCK", 48, 48},    {"TOT", 48, 48},     {"LFB", 529, 53},    {"HIG", 40, 40},     {"HIG2", 42, 43},
-    {"DREIK", 121, 47},  {"DREIKG", 121, 47}, {"LSGNO", 40, 40},   {"LSGNU", 40, 40},   {"LSGO", 40, 40},
-    {"LSGU", 40, 40},    {"VIEWO", 40, 40},   {"VIEWU", 40, 40},   {"VIEWG", 40, 40},   {"AUSO", 40, 40},
-    {"AUSU", 40, 40},    {"MINO", 40, 40},    {"MINU", 40, 40},    {"IFOO", 40, 40},    {"IFOU", 40, 40},
-    {"PTO", 40, 40},     {"PTU", 40, 40},     {"GLOW", 140, 59},   {"LASER", 84, 53},   {"STRICH", 447, 3},
-    {"ZIEL", 44, 44},    {"ELL", 84, 53},     {"GEWINN", 180, 85}, {"GRAUCO", 385, 61}, {"NOTON", 56, 39},
-    {"NOTOK", 56, 39},   {"KLN", 161, 25},
+    {"BLCK", 48, 48},   {"TOT", 48, 48},     {"LFB", 529, 53},    {"HIG", 40, 40},     {"HIG2", 42, 43},
+    {"DREIK", 121, 47}, {"DREIKG", 121, 47}, {"LSGNO", 40, 40},   {"LSGNU", 40, 40},   {"LSGO", 40, 40},
+    {"LSGU", 40, 40},   {"VIEWO", 40, 40},   {"VIEWU", 40, 40},   {"VIEWG", 40, 40},   {"AUSO", 40, 40},
+    {"AUSU", 40, 40},   {"MINO", 40, 40},    {"MINU", 40, 40},    {"IFOO", 40, 40},    {"IFOU", 40, 40},
+    {"PTO", 40, 40},    {"PTU", 40, 40},     {"GLOW", 140, 59},   {"LASER", 84, 53},   {"STRICH", 447, 3},
+    {"ZIEL", 44, 44},   {"ELL", 84, 53},     {"GEWINN", 180, 85}, {"GRAUCO", 385, 61}, {"NOTON", 56, 39},
+    {"NOTOK", 56, 39},  {"KLN", 161, 25},
 };
 
 // Pictures shown with a key colour: the bottom-left pixel, and the same colour in every corner
 // (the picture button takes the top-left one).
-const char* const kKeyed[] = {"DREIK", "DREIKG", "LSGNO", "LSGNU", "LSGO", "LSGU", "VIEWO", "VIEWU", "VIEWG",
-                              "AUSO", "AUSU", "MINO", "MINU", "IFOO", "IFOU", "PTO", "PTU", "LASER", "ZIEL",
-                              "ELL", "GEWINN", "GRAUCO", "NOTON", "NOTOK", "KLN", "LOGO0"};
+const char* const kKeyed[] = {"DREIK",  "DREIKG", "LSGNO", "LSGNU", "LSGO", "LSGU", "VIEWO",
+                              "VIEWU",  "VIEWG",  "AUSO",  "AUSU",  "MINO", "MINU", "IFOO",
+                              "IFOU",   "PTO",    "PTU",   "LASER", "ZIEL", "ELL",  "GEWINN",
+                              "GRAUCO", "NOTON",  "NOTOK", "KLN",   "LOGO0"};
 
 QList<QRgb> corners(const QImage& img) {
     return {img.pixel(0, 0), img.pixel(img.width() - 1, 0), img.pixel(0, img.height() - 1),
@@ -127,18 +128,21 @@ TEST(Bitmaps, KeyedPicturesHaveTheirKeyInEveryCorner) {
         const QImage img = bitmap(name);
         ASSERT_FALSE(img.isNull()) << name;
         const QRgb key = img.pixel(0, img.height() - 1);
-        for (QRgb c : corners(img)) EXPECT_EQ(c, key) << name;
+        for (QRgb c : corners(img))
+            EXPECT_EQ(c, key) << name;
         EXPECT_EQ(key, qRgb(255, 0, 255)) << name;
         qint64 art = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) art += img.pixel(x, y) != key;
+            for (int x = 0; x < img.width(); ++x)
+                art += img.pixel(x, y) != key;
         EXPECT_GT(art * 10, qint64(img.width()) * img.height()) << name << ": hardly any art";
     }
 }
 
 TEST(Bitmaps, GlowIsKeyedOnPureRed) {
     const QImage glow = bitmap("GLOW");
-    for (QRgb c : corners(glow)) EXPECT_EQ(c, qRgb(255, 0, 0));
+    for (QRgb c : corners(glow))
+        EXPECT_EQ(c, qRgb(255, 0, 0));
     // Behind the start button (121 x 41 at 10, 9) the halo is solid.
     EXPECT_NE(glow.pixel(70, 29), qRgb(255, 0, 0));
     EXPECT_NE(glow.pixel(7, 29), qRgb(255, 0, 0));
@@ -148,7 +152,8 @@ TEST(Bitmaps, LaserNozzleMeetsTheBeam) {
     // The beam starts at the laser's right edge, 23 pixels below its top, three rows high.
     const QImage laser = bitmap("LASER");
     const QRgb key = laser.pixel(0, laser.height() - 1);
-    for (int y = 23; y <= 25; ++y) EXPECT_NE(laser.pixel(83, y), key) << y;
+    for (int y = 23; y <= 25; ++y)
+        EXPECT_NE(laser.pixel(83, y), key) << y;
     const QImage beam = bitmap("STRICH");
     EXPECT_GT(qRed(beam.pixel(0, 1)), 200);
 }
@@ -156,7 +161,8 @@ TEST(Bitmaps, LaserNozzleMeetsTheBeam) {
 TEST(Bitmaps, LaneBandRepeatsEvery59Pixels) {
     const QImage band = bitmap("LFB");
     for (int x = 0; x + 59 < band.width(); ++x)
-        for (int y = 0; y < band.height(); ++y) ASSERT_EQ(band.pixel(x, y), band.pixel(x + 59, y)) << x << "," << y;
+        for (int y = 0; y < band.height(); ++y)
+            ASSERT_EQ(band.pixel(x, y), band.pixel(x + 59, y)) << x << "," << y;
 }
 
 TEST(Bitmaps, BackdropTilesHaveNoSeam) {
@@ -164,12 +170,14 @@ TEST(Bitmaps, BackdropTilesHaveNoSeam) {
         const QImage t = bitmap(name);
         // The step across the wrap is no larger than the ordinary step between neighbours.
         double inner = 0;
-        for (int x = 0; x + 1 < t.width(); ++x) inner += meanColumnStep(t, x, x + 1);
+        for (int x = 0; x + 1 < t.width(); ++x)
+            inner += meanColumnStep(t, x, x + 1);
         inner /= t.width() - 1;
         EXPECT_LE(meanColumnStep(t, t.width() - 1, 0), 2 * inner + 1.5) << name;
         const QImage r = t.transformed(QTransform().rotate(90));
         double innerRows = 0;
-        for (int x = 0; x + 1 < r.width(); ++x) innerRows += meanColumnStep(r, x, x + 1);
+        for (int x = 0; x + 1 < r.width(); ++x)
+            innerRows += meanColumnStep(r, x, x + 1);
         innerRows /= r.width() - 1;
         EXPECT_LE(meanColumnStep(r, r.width() - 1, 0), 2 * innerRows + 1.5) << name;
     }
@@ -177,7 +185,8 @@ TEST(Bitmaps, BackdropTilesHaveNoSeam) {
     const QImage g = bitmap("HIG2");
     double green = 0;
     for (int y = 0; y < g.height(); ++y)
-        for (int x = 0; x < g.width(); ++x) green += qGreen(g.pixel(x, y));
+        for (int x = 0; x < g.width(); ++x)
+            green += qGreen(g.pixel(x, y));
     EXPECT_NEAR(green / (g.width() * g.height()), 128, 8);
 }
 
@@ -205,7 +214,8 @@ TEST(Bitmaps, StoneTemplateIsGreyWithHighlightsAndShade) {
     const QImage t = bitmap("TOT");
     double dead = 0;
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 48; ++x) dead += qGray(t.pixel(x, y));
+        for (int x = 0; x < 48; ++x)
+            dead += qGray(t.pixel(x, y));
     EXPECT_LT(dead / (48 * 48), 100);
 }
 
@@ -224,7 +234,8 @@ TEST(Bitmaps, LogoHasSeveralDistinctFramesOfOneSize) {
 // ---------------------------------------------------------------- sounds
 
 TEST(Sounds, TheTwelveCuesAreListed) {
-    const QStringList expected = {"APP", "AUS", "BLUB", "EE", "ENDE", "ERROR", "KLICK", "LASER", "PLUP", "SCHALT", "START", "STOSS"};
+    const QStringList expected = {"APP",   "AUS",   "BLUB", "EE",     "ENDE",  "ERROR",
+                                  "KLICK", "LASER", "PLUP", "SCHALT", "START", "STOSS"};
     QStringList names = soundNames();
     names.sort();
     EXPECT_EQ(names, expected);
@@ -235,9 +246,10 @@ TEST(Sounds, CuesAre16BitPcmShortAndFadeToSilence) {
         const char* name;
         int minMs, maxMs;
     };
-    const Limit limits[] = {{"KLICK", 40, 150},  {"PLUP", 40, 150},  {"STOSS", 40, 150}, {"BLUB", 40, 150},
-                            {"SCHALT", 40, 200}, {"LASER", 250, 350}, {"START", 600, 1250}, {"AUS", 600, 1250},
-                            {"ENDE", 600, 1250}, {"APP", 600, 1250},  {"EE", 300, 1250},  {"ERROR", 200, 1250}};
+    const Limit limits[] = {{"KLICK", 40, 150},   {"PLUP", 40, 150},   {"STOSS", 40, 150},
+                            {"BLUB", 40, 150},    {"SCHALT", 40, 200}, {"LASER", 250, 350},
+                            {"START", 600, 1250}, {"AUS", 600, 1250},  {"ENDE", 600, 1250},
+                            {"APP", 600, 1250},   {"EE", 300, 1250},   {"ERROR", 200, 1250}};
     for (const Limit& l : limits) {
         const Wav w = parseWav(sound(l.name));
         ASSERT_EQ(w.format, 1) << l.name;
@@ -255,7 +267,9 @@ TEST(Sounds, CuesAre16BitPcmShortAndFadeToSilence) {
         EXPECT_GT(peak, 8000) << l.name << " is too quiet";
         EXPECT_LT(peak, 32767) << l.name << " clips";
         // No click at either end: the first and last samples are (nearly) silent.
-        const auto at = [&](qsizetype i) { return std::abs(int(qFromLittleEndian<qint16>(w.data.constData() + i * 2))); };
+        const auto at = [&](qsizetype i) {
+            return std::abs(int(qFromLittleEndian<qint16>(w.data.constData() + i * 2)));
+        };
         EXPECT_LT(at(0), 200) << l.name;
         EXPECT_LT(at(samples - 1), 200) << l.name;
     }
@@ -321,15 +335,16 @@ TEST(Fonts, BothFacesRegisterAndResolve) {
     const QFontInfo mono(monoFont(21));
     EXPECT_EQ(mono.family(), monoFamily());
     EXPECT_TRUE(mono.fixedPitch());
-    for (const char* path : {":/fonts/rounded.ttf", ":/fonts/mono.ttf"}) EXPECT_TRUE(QFile::exists(path)) << path;
+    for (const char* path : {":/fonts/rounded.ttf", ":/fonts/mono.ttf"})
+        EXPECT_TRUE(QFile::exists(path)) << path;
 }
 
 TEST(InfoDocument, IsAPdfOfTwoOrThreePagesAndLiesNextToTheExecutable) {
     EXPECT_EQ(infoDocumentName(), "KD_INFO.pdf");
     const QByteArray pdf = infoDocumentData();
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
-    const int pages = int(pdf.count("/Type /Page\n")) + int(pdf.count("/Type /Page\r")) + int(pdf.count("/Type /Page/")) +
-                      int(pdf.count("/Type /Page "));
+    const int pages = int(pdf.count("/Type /Page\n")) + int(pdf.count("/Type /Page\r")) +
+                      int(pdf.count("/Type /Page/")) + int(pdf.count("/Type /Page "));
     EXPECT_GE(pages, 2);
     EXPECT_LE(pages, 3);
     QFile copy(QCoreApplication::applicationDirPath() + "/" + infoDocumentName());

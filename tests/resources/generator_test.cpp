@@ -37,7 +37,8 @@ TEST(Generator, WritesEveryListedFileAsEmbedded) {
     QStringList written = QDir(out).entryList(QDir::Files);
     written.sort();
     QStringList listed;
-    for (std::string_view f : kadro::assets::kAssetFiles) listed << QString::fromLatin1(f.data(), qsizetype(f.size()));
+    for (std::string_view f : kadro::assets::kAssetFiles)
+        listed << QString::fromLatin1(f.data(), qsizetype(f.size()));
     listed.sort();
     EXPECT_EQ(written, listed);
     // Same program, same fonts, same bytes (the document carries its creation time, so it is
@@ -46,12 +47,19 @@ TEST(Generator, WritesEveryListedFileAsEmbedded) {
         const QByteArray bytes = readFile(QDir(out).filePath(name));
         EXPECT_FALSE(bytes.isEmpty()) << name.toStdString();
         const QString base = name.section('.', 0, 0);
-        if (name.endsWith(".wav")) { EXPECT_EQ(bytes, kadro::assets::sound(base)) << name.toStdString(); }
-        if (name.endsWith(".cur")) { EXPECT_EQ(bytes, kadro::assets::cursorData(base)) << name.toStdString(); }
-        if (name.endsWith(".ani")) { EXPECT_EQ(bytes, kadro::assets::animatedCursorData()); }
+        if (name.endsWith(".wav")) {
+            EXPECT_EQ(bytes, kadro::assets::sound(base)) << name.toStdString();
+        }
+        if (name.endsWith(".cur")) {
+            EXPECT_EQ(bytes, kadro::assets::cursorData(base)) << name.toStdString();
+        }
+        if (name.endsWith(".ani")) {
+            EXPECT_EQ(bytes, kadro::assets::animatedCursorData());
+        }
         if (name.endsWith(".png")) {
             const QImage img(QDir(out).filePath(name));
-            EXPECT_EQ(img.convertToFormat(QImage::Format_RGB32), kadro::assets::bitmap(base)) << name.toStdString();
+            EXPECT_EQ(img.convertToFormat(QImage::Format_RGB32), kadro::assets::bitmap(base))
+                << name.toStdString();
         }
     }
 }
