@@ -2,7 +2,8 @@
 //
 // Writes every picture (PNG), sound cue (WAV), cursor (CUR, ANI) and the information document
 // (PDF) of the game into OUTDIR, one file per resource, named after it. The output depends only
-// on this program and the fonts, so a rebuild writes the same bytes.
+// on this program and the fonts, so a rebuild writes the same bytes (the PDF aside: it carries
+// its creation time).
 #include "generator.h"
 #include "kadro_asset_list.h"
 
