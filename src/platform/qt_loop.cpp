@@ -46,7 +46,10 @@ private:
         timer_.fire();
         if (!alive) return; // the handler destroyed the timer
         alive_ = nullptr;
-        if (period == period_ && qt_.isActive() && loop_.now() >= nextDue) loop_.hold(&timer_);
+        // A tick that is merely overdue (the handler was busy without serving the loop) is
+        // still pending in Qt, which delivers it itself: remaining time 0.
+        if (period == period_ && qt_.isActive() && loop_.now() >= nextDue && qt_.remainingTime() > 0)
+            loop_.hold(&timer_);
     }
 
     QtLoop& loop_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kadro {
@@ -183,6 +184,24 @@ TEST(QtLoop, TimerDestroyedByAHeldTimersHandlerDoesNotFire) {
     EXPECT_EQ(killerCalls, 1);
     EXPECT_EQ(victimCalls, 0);
     EXPECT_FALSE(victim);
+}
+
+TEST(QtLoop, HandlerBusyPastItsPeriodGetsOneLateTickNotTwo) {
+    // Busy without serving the loop (a sleep stands in for long work): Qt itself delivers the
+    // overdue tick, which must not be doubled by the hand-over of skipped ticks.
+    QtLoop loop;
+    std::vector<qint64> at;
+    bool first = true;
+    Timer t(loop, 10, [&] {
+        at.push_back(loop.now());
+        if (first) {
+            first = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    });
+    loop.pause(60);
+    ASSERT_GE(at.size(), 3u);
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 5) << "tick " << i << " came in a burst";
 }
 
 TEST(QtLoop, TimerDestroyedInsideItsOwnHandler) {
