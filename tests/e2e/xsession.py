@@ -1,0 +1,232 @@
+"""A private X server and the game in a private folder, for the end-to-end test and the benchmark.
+
+Only the standard library is used. The X tools are Debian's: Xvfb, xdpyinfo and xwininfo
+(x11-utils), xdotool and ImageMagick's import and convert.
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import zlib
+
+DISPLAYS = range(90, 100)
+TOOLS = ("Xvfb", "xdpyinfo", "xwininfo", "xdotool", "import", "convert")
+WINDOW_NAME = "KALEIDROP"
+
+_PR_SET_PDEATHSIG = 1
+
+
+def missing_tools(tools=TOOLS):
+    return [t for t in tools if shutil.which(t) is None]
+
+
+def _die_with_parent():
+    # A child gets SIGTERM when this process dies, even by SIGKILL (a CTest timeout),
+    # so no X server or game outlives the run.
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+    except (OSError, AttributeError):
+        pass
+
+
+def spawn(argv, env=None, cwd=None, log=None):
+    out = open(log, "wb") if log else subprocess.DEVNULL
+    try:
+        return subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+    finally:
+        if log:
+            out.close()
+
+
+def stop(proc, grace=3.0):
+    """Ends a process this module started: SIGTERM, then SIGKILL after grace seconds."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def wait_for(predicate, timeout, step=0.02):
+    """Polls predicate until it returns a true value or timeout seconds pass; returns the value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return value
+        time.sleep(step)
+
+
+def _display_taken(n):
+    return os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock")
+
+
+class Xvfb:
+    """An Xvfb on the first free display of :90..:99; ended by close()."""
+
+    def __init__(self, width=1280, height=1024, log_dir=None):
+        self.proc = None
+        self.display = None
+        self.width, self.height = width, height
+        for n in DISPLAYS:
+            if _display_taken(n):
+                continue
+            log = os.path.join(log_dir, f"xvfb-{n}.log") if log_dir else None
+            proc = spawn(["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+                         log=log)
+            if wait_for(lambda: proc.poll() is not None or self._answers(f":{n}"), 10.0, 0.05) \
+                    and proc.poll() is None:
+                self.proc, self.display = proc, f":{n}"
+                return
+            # Another server took the display meanwhile, or this one did not come up.
+            stop(proc)
+        raise RuntimeError("no free X display in :90..:99 (or Xvfb does not start)")
+
+    @staticmethod
+    def _answers(display):
+        return subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+
+    def env(self, **extra):
+        env = dict(os.environ, DISPLAY=self.display)
+        env.update(extra)
+        return env
+
+    def run(self, *argv, check=True):
+        """Runs an X client on this display and returns its standard output as text."""
+        r = subprocess.run(list(argv), env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           text=True, timeout=30)
+        if check and r.returncode != 0:
+            raise RuntimeError(f"{' '.join(argv)} failed ({r.returncode}): {r.stderr.strip()}")
+        return r.stdout
+
+    def close(self):
+        stop(self.proc)
+        self.proc = None
+
+
+class GameCopy:
+    """The game's executable and its information document copied into a private folder, so
+    its score file (written next to the executable) never touches a shared one."""
+
+    def __init__(self, game, info=None):
+        self.dir = tempfile.mkdtemp(prefix="kadro-e2e-")
+        self.exe = os.path.join(self.dir, os.path.basename(game))
+        shutil.copy2(game, self.exe)
+        if info and os.path.exists(info):
+            shutil.copy2(info, self.dir)
+        self.runtime = os.path.join(self.dir, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.proc = None
+
+    def start(self, x, log=None):
+        env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime)
+        self.proc = spawn([self.exe], env=env, cwd=self.dir, log=log)
+        return self.proc
+
+    def close(self):
+        stop(self.proc)
+        self.proc = None
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def find_window(x, name=WINDOW_NAME):
+    """The id of the visible window of that name, or None."""
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=x.env(),
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    ids = r.stdout.split()
+    return int(ids[0]) if r.returncode == 0 and ids else None
+
+
+def window_geometry(x, wid):
+    """(left, top, width, height) of a window, from xwininfo."""
+    info = {}
+    for line in x.run("xwininfo", "-id", str(wid)).splitlines():
+        key, _, value = line.strip().partition(":")
+        info[key] = value.strip()
+    return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+            int(info["Width"]), int(info["Height"]))
+
+
+class Picture:
+    """An RGB picture: width, height and rows of bytes (3 per pixel)."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, px, py):
+        i = (py * self.width + px) * 3
+        return tuple(self.data[i:i + 3])
+
+    def region(self, left, top, width, height):
+        """The pixels of a rectangle, row by row, as a list of (r, g, b)."""
+        return [self.pixel(px, py) for py in range(top, top + height) for px in range(left, left + width)]
+
+    def save_png(self, path):
+        stride = self.width * 3
+        raw = b"".join(b"\0" + self.data[y * stride:(y + 1) * stride] for y in range(self.height))
+
+        def chunk(kind, body):
+            return (len(body).to_bytes(4, "big") + kind + body
+                    + zlib.crc32(kind + body).to_bytes(4, "big"))
+
+        header = self.width.to_bytes(4, "big") + self.height.to_bytes(4, "big") + bytes([8, 2, 0, 0, 0])
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 6))
+                    + chunk(b"IEND", b""))
+
+
+def parse_ppm(blob):
+    """Reads a binary PPM (P6, maxval 255) as ImageMagick writes it."""
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while blob[pos:pos + 1].isspace():
+            pos += 1
+        if blob[pos:pos + 1] == b"#":
+            pos = blob.index(b"\n", pos)
+            continue
+        end = pos
+        while not blob[end:end + 1].isspace():
+            end += 1
+        fields.append(blob[pos:end])
+        pos = end
+    pos += 1  # the single white space after maxval
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("not an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    data = blob[pos:pos + width * height * 3]
+    if len(data) != width * height * 3:
+        raise ValueError("short PPM")
+    return Picture(width, height, data)
+
+
+def screenshot(x, crop=None):
+    """The whole screen (or crop = (left, top, width, height) of it) as a Picture."""
+    argv = ["import", "-silent", "-window", "root"]
+    if crop:
+        left, top, width, height = crop
+        argv += ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
+    r = subprocess.run(argv + ["-depth", "8", "ppm:-"], env=x.env(), stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, timeout=30)
+    if r.returncode != 0:
+        raise RuntimeError(f"import failed: {r.stderr.decode(errors='replace').strip()}")
+    return parse_ppm(r.stdout)
+
+
+def read_picture(path):
+    """Any picture file ImageMagick reads (PNG here), as a Picture."""
+    r = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, timeout=30)
+    if r.returncode != 0:
+        raise RuntimeError(f"convert {path} failed: {r.stderr.decode(errors='replace').strip()}")
+    return parse_ppm(r.stdout)
