@@ -35,7 +35,7 @@ void TForm2::grau() {
 }
 
 void TForm2::Timer4Timer() {
-    if (Panel1->isVisible() || !lauf) return;
+    if (!Panel1->isHidden() || !lauf) return;
     int top = laser->y();
     if (lari) {
         ++top;

@@ -197,6 +197,6 @@ void TForm2::Kursor() { sh.desktop.setCursorPos(sh.desktop.cursorPos()); }
 
 QString TForm2::panelMessage() const { return Label1->caption(); }
 
-bool TForm2::panelVisible() const { return Panel1->isVisible(); }
+bool TForm2::panelVisible() const { return !Panel1->isHidden(); }
 
 } // namespace kadro

@@ -9,7 +9,7 @@ void TForm2::FormKeyDown(int key) {
     if (key == vk::Space || key == vk::Down) {
         // Hidden while a key is held during a game; shown again when it is let go.
         dreieck->setVisible(!start->isEnabled());
-        if (lauf && !Panel1->isVisible()) drop = true;
+        if (lauf && Panel1->isHidden()) drop = true;
     }
 }
 
@@ -50,7 +50,7 @@ void TForm2::FormKeyUp(int key) {
             beiPT();
         return;
     case vk::Enter:
-        if (!Panel1->isVisible()) {
+        if (Panel1->isHidden()) {
             startClick();
             if (lauf)
                 sh.desktop.setCursorPos(QPoint(x() + dreieck->x() + 25, y() + dreieck->y() + 15));

@@ -40,7 +40,7 @@ void TForm2::testen(int s, int z, int /*b*/) {
         pause(200);
         ziel->hide();
         punkte += 3;
-        anzeigen(!Panel1->isVisible());
+        anzeigen(Panel1->isHidden());
     };
 
     const auto teilsenk = [&](int v) {
