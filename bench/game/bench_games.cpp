@@ -2,7 +2,12 @@
 //   kadro-bench-games [GAMES]
 // Reports games per second for two scripts (no drop: the game runs out of time; a player who
 // drops now and then) and the heap one game uses.
+#include "controls/farb_button.h"
 #include "game/scenario.h"
+#include "game/tform2.h"
+#include "platform/services.h"
+#include "platform/sim_loop.h"
+#include "resources/assets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +42,28 @@ Figure measure(const kadro::Scenario& s, int games) {
     return {games / secs, secs * 1000.0 / games, virt / games};
 }
 
+// Games played one after another on one screen, as a player does: each runs out of time.
+Figure onOneScreen(int games) {
+    using namespace kadro;
+    SimLoop loop;
+    RecordingSound sound(loop, [](const QString& n) { return assets::sound(n); });
+    FakeServices desktop;
+    Shared shared(loop, sound, desktop);
+    shared.blckTemplate = assets::bitmap(QStringLiteral("blck"));
+    shared.blck = shared.blckTemplate;
+    TForm2 form(shared);
+    form.FormCreate();
+    QElapsedTimer t;
+    t.start();
+    const qint64 start = loop.now();
+    for (int i = 0; i < games; ++i) {
+        form.startClick();
+        loop.runUntil(loop.now() + 400000, [&] { return !form.running(); });
+    }
+    const double secs = double(t.nsecsElapsed()) / 1e9;
+    return {games / secs, secs * 1000.0 / games, (loop.now() - start) / games};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,10 +85,13 @@ int main(int argc, char** argv) {
 
     const Figure a = measure(idle, games);
     const Figure b = measure(dropping, games);
+    const Figure c = onOneScreen(games);
     std::printf("games: %d per script\n", games);
-    std::printf("no drop (ends by time):   %.1f games/s, %.2f ms per game, %lld virtual ms\n", a.gamesPerSecond,
+    std::printf("one screen, game after game:  %.1f games/s, %.2f ms per game, %lld virtual ms\n",
+                c.gamesPerSecond, c.msPerGame, static_cast<long long>(c.virtualMs));
+    std::printf("new screen per game, no drop:  %.1f games/s, %.2f ms per game, %lld virtual ms\n", a.gamesPerSecond,
                 a.msPerGame, static_cast<long long>(a.virtualMs));
-    std::printf("drop every 1.7 s:         %.1f games/s, %.2f ms per game, %lld virtual ms, end %s, %d points\n",
+    std::printf("new screen, drop every 1.7 s:  %.1f games/s, %.2f ms per game, %lld virtual ms, end %s, %d points\n",
                 b.gamesPerSecond, b.msPerGame, static_cast<long long>(b.virtualMs), qPrintable(one.end), one.points);
     std::printf("heap left behind by one game: %+lld KiB; heap arena %zu KiB; peak resident %lld KiB\n",
                 (static_cast<long long>(after.uordblks) - static_cast<long long>(before.uordblks)) / 1024,

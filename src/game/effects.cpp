@@ -105,8 +105,11 @@ void TForm2::Timer5Timer() {
 
 // ---------------------------------------------------------------- TStern
 
+// A star stays a child of the screen all the time and only paints while it is lit: two stars
+// light up every 22 ms, and showing and hiding widgets that often costs far more than a
+// repaint of their 6 x 6 pixels.
 TStern::TStern(TForm2& owner, GameRandom& rng) : Image(&owner) {
-    hide();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     FTimer = std::make_unique<Timer>(owner.shared().loop, 0, [this] { stTimer(); });
     setAutoSize(true);
     QImage pic(6, 6, QImage::Format_RGB32);
@@ -129,13 +132,17 @@ void TStern::setzeit(unsigned c) {
     if (FZ != 0) return;
     FZ = c;
     FTimer->setInterval(int(c));
-    show();
+    update();
 }
 
 void TStern::stTimer() {
     FZ = 0;
     FTimer->setInterval(0);
-    hide();
+    update();
+}
+
+void TStern::paintEvent(QPaintEvent* e) {
+    if (lit()) Image::paintEvent(e);
 }
 
 } // namespace kadro

@@ -34,6 +34,10 @@ public:
     unsigned zeit() const { return FZ; }
     void setzeit(unsigned c);
     void stTimer();
+    bool lit() const { return FZ != 0; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     std::unique_ptr<Timer> FTimer;

@@ -152,10 +152,23 @@ void Label::setAutoSize(bool on) {
     fit();
 }
 
+void Label::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange) {
+        widths_.clear();
+        lineHeight_ = -1;
+        fit();
+    }
+    QWidget::changeEvent(e);
+}
+
 void Label::fit() {
     if (!autoSize_) return;
-    const QFontMetrics fm(font());
-    resize(std::max(1, fm.horizontalAdvance(caption_)), fm.height());
+    // Measuring text is slow next to everything else a clock tick does; a label shows few
+    // different texts, so each width is measured once.
+    if (lineHeight_ < 0) lineHeight_ = QFontMetrics(font()).height();
+    auto it = widths_.constFind(caption_);
+    if (it == widths_.cend()) it = widths_.insert(caption_, QFontMetrics(font()).horizontalAdvance(caption_));
+    resize(std::max(1, *it), lineHeight_);
 }
 
 void Label::paintEvent(QPaintEvent*) {

@@ -109,10 +109,13 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
     void fit();
     QString caption_;
+    QHash<QString, int> widths_; // measured text widths in the current font
+    int lineHeight_ = -1;
     TColor color_ = 0;
     TColor background_ = 0;
     bool transparent_ = true;

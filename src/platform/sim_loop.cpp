@@ -1,5 +1,6 @@
 #include "sim_loop.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kadro {
@@ -7,18 +8,16 @@ namespace {
 
 class SimTimerBackend final : public TimerBackend, public SimLoop::Client {
 public:
-    SimTimerBackend(SimLoop& loop, Timer& timer) : loop_(loop), timer_(timer) {}
-    ~SimTimerBackend() override { stop(); }
+    SimTimerBackend(SimLoop& loop, Timer& timer) : loop_(loop), timer_(timer) { loop_.attach(this); }
+    ~SimTimerBackend() override { loop_.detach(this); }
 
     void start(int intervalMs) override {
         stop();
         interval_ = intervalMs;
         arm(loop_.now() + intervalMs);
     }
-    void stop() override {
-        if (key_) loop_.unschedule(*key_);
-        key_.reset();
-    }
+    void stop() override { key_.reset(); }
+    bool live(std::uint64_t seq) const override { return key_ && key_->seq == seq; }
 
 private:
     void arm(qint64 due) {
@@ -46,15 +45,20 @@ SimLoop::~SimLoop() = default;
 
 SimLoop::Key SimLoop::schedule(qint64 due, Timer* timer, Client* client) {
     Key k{due, seq_++};
-    queue_.emplace(k, Entry{timer, client, {}});
+    heap_.push_back(Entry{k, timer, client, client ? clients_.at(client) : 0});
+    std::push_heap(heap_.begin(), heap_.end());
     return k;
 }
 
-void SimLoop::unschedule(const Key& k) { queue_.erase(k); }
+void SimLoop::attach(Client* c) { clients_[c] = ++registrations_; }
+
+void SimLoop::detach(Client* c) { clients_.erase(c); }
 
 void SimLoop::post(qint64 atMs, std::function<void()> event) {
     Key k{atMs < now_ ? now_ : atMs, seq_++};
-    queue_.emplace(k, Entry{nullptr, nullptr, std::move(event)});
+    events_.emplace(k.seq, std::move(event));
+    heap_.push_back(Entry{k, nullptr, nullptr});
+    std::push_heap(heap_.begin(), heap_.end());
 }
 
 std::unique_ptr<TimerBackend> SimLoop::createTimerBackend(Timer& timer) {
@@ -62,21 +66,42 @@ std::unique_ptr<TimerBackend> SimLoop::createTimerBackend(Timer& timer) {
 }
 
 bool SimLoop::runOne(qint64 limit) {
-    for (auto it = queue_.begin(); it != queue_.end() && it->first.due <= limit; ++it) {
-        if (it->second.timer && it->second.timer->inHandler()) continue; // no re-entry
-        if (it->first.due > now_) now_ = it->first.due;
-        const qint64 due = it->first.due;
-        Client* client = it->second.client;
-        auto event = std::move(it->second.event);
-        queue_.erase(it);
-        ++delivered_;
-        if (client)
-            client->due(due);
-        else
-            event();
-        return true;
+    bool found = false;
+    Entry e;
+    while (!heap_.empty() && heap_.front().key.due <= limit) {
+        std::pop_heap(heap_.begin(), heap_.end());
+        e = heap_.back();
+        heap_.pop_back();
+        if (e.client) {
+            // Gone, stopped or restarted meanwhile: the entry is stale.
+            const auto it = clients_.find(e.client);
+            if (it == clients_.end() || it->second != e.registration || !e.client->live(e.key.seq)) continue;
+        }
+        if (e.timer && e.timer->inHandler()) {                // no re-entry: keep it for later
+            skipped_.push_back(e);
+            continue;
+        }
+        found = true;
+        break;
     }
-    return false;
+    for (const Entry& s : skipped_) {
+        heap_.push_back(s);
+        std::push_heap(heap_.begin(), heap_.end());
+    }
+    skipped_.clear();
+    if (!found) return false;
+
+    if (e.key.due > now_) now_ = e.key.due;
+    ++delivered_;
+    if (e.client) {
+        e.client->due(e.key.due);
+    } else {
+        auto it = events_.find(e.key.seq);
+        auto event = std::move(it->second);
+        events_.erase(it);
+        event();
+    }
+    return true;
 }
 
 void SimLoop::processMessages() {

@@ -10,7 +10,8 @@
 #include "loop.h"
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_map>
+#include <vector>
 #include <tuple>
 
 namespace kadro {
@@ -44,18 +45,27 @@ public:
         std::uint64_t seq;
         bool operator<(const Key& o) const { return std::tie(due, seq) < std::tie(o.due, o.seq); }
     };
+    // A timer backend: it owns at most one live entry at a time; entries it has dropped stay
+    // in the queue and are discarded when they come up.
     struct Client {
         virtual ~Client() = default;
         virtual void due(qint64 dueTime) = 0;
+        // Whether the entry with this sequence number is still the client's live one.
+        virtual bool live(std::uint64_t seq) const = 0;
     };
     Key schedule(qint64 due, Timer* timer, Client* client);
-    void unschedule(const Key& k);
+    // Clients register while they exist; a queued entry of a client that is gone is dropped.
+    void attach(Client* c);
+    void detach(Client* c);
 
 private:
     struct Entry {
+        Key key;
         Timer* timer = nullptr;
-        Client* client = nullptr;
-        std::function<void()> event;
+        Client* client = nullptr; // null: a posted event, kept in events_
+        std::uint64_t registration = 0;
+        // Min-heap order: the earliest due first, ties in scheduling order.
+        bool operator<(const Entry& o) const { return o.key < key; }
     };
     // Runs the first entry due at or before limit that may run now. Returns false if none.
     bool runOne(qint64 limit);
@@ -66,7 +76,11 @@ private:
     std::uint64_t seq_ = 0;
     std::uint64_t delivered_ = 0;
     bool stopRequested_ = false;
-    std::map<Key, Entry> queue_;
+    std::vector<Entry> heap_;
+    std::vector<Entry> skipped_;
+    std::unordered_map<std::uint64_t, std::function<void()>> events_;
+    std::unordered_map<Client*, std::uint64_t> clients_; // client -> its registration number
+    std::uint64_t registrations_ = 0;
 };
 
 } // namespace kadro
