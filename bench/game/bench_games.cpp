@@ -5,9 +5,6 @@
 #include "controls/farb_button.h"
 #include "game/scenario.h"
 #include "game/tform2.h"
-#include "platform/services.h"
-#include "platform/sim_loop.h"
-#include "resources/assets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,15 +41,9 @@ Figure measure(const kadro::Scenario& s, int games) {
 
 // Games played one after another on one screen, as a player does: each runs out of time.
 Figure onOneScreen(int games) {
-    using namespace kadro;
-    SimLoop loop;
-    RecordingSound sound(loop, [](const QString& n) { return assets::sound(n); });
-    FakeServices desktop;
-    Shared shared(loop, sound, desktop);
-    shared.blckTemplate = assets::bitmap(QStringLiteral("blck"));
-    shared.blck = shared.blckTemplate;
-    TForm2 form(shared);
-    form.FormCreate();
+    kadro::SimScreen screen;
+    kadro::SimLoop& loop = screen.loop;
+    kadro::TForm2& form = *screen.form;
     QElapsedTimer t;
     t.start();
     const qint64 start = loop.now();

@@ -83,8 +83,8 @@ QImage stoneTemplate() {
                               const Relief rl = stoneRelief(x, y, bevel);
                               if (rl.depth < 0) return Sample{grey(0.16), 1.0}; // seam between stones
                               const double diffuse = std::max(0.0, dot(rl.normal, kLight));
-                              const double spec = std::pow(std::max(0.0, dot(rl.normal, kHalf)), 60.0);
-                              double v = 0.86 * (0.28 + 0.80 * diffuse) + 0.40 * spec;
+                              const double specular = std::pow(std::max(0.0, dot(rl.normal, kHalf)), 60.0);
+                              double v = 0.86 * (0.28 + 0.80 * diffuse) + 0.40 * specular;
                               if (rl.depth >= bevel) {
                                   // Glassy face: a gloss over its upper part, fading down to a
                                   // curved lower edge, kept clear of the bevel at the sides.
@@ -154,8 +154,8 @@ QImage deadStone() {
         const Relief rl = stoneRelief(x, y, bevel);
         if (rl.depth < 0) return Sample{grey(0.08), 1.0};
         const double diffuse = std::max(0.0, dot(rl.normal, kLight));
-        const double spec = std::pow(std::max(0.0, dot(rl.normal, kHalf)), 30.0);
-        double v = 0.34 * (0.35 + 0.75 * diffuse) + 0.10 * spec;
+        const double specular = std::pow(std::max(0.0, dot(rl.normal, kHalf)), 30.0);
+        double v = 0.34 * (0.35 + 0.75 * diffuse) + 0.10 * specular;
         // Scorch: darker toward the impact, mottled soot everywhere.
         const double dist = std::hypot(x - 27.5, y - 21.0) / 24.0;
         v *= 0.62 + 0.38 * smoothstep(0.0, 0.9, dist);

@@ -63,18 +63,22 @@ std::optional<Scenario> parseScenario(const QString& text, ScenarioError* error)
     return s;
 }
 
+SimScreen::SimScreen() : sound(loop, [](const QString& n) { return assets::sound(n); }), shared(loop, sound, desktop) {
+    shared.blckTemplate = assets::bitmap(QStringLiteral("blck"));
+    shared.blck = shared.blckTemplate;
+    form = std::make_unique<TForm2>(shared);
+    form->FormCreate();
+}
+
+SimScreen::~SimScreen() = default;
+
 ScenarioResult runScenario(const Scenario& s) {
     constexpr qint64 Limit = 400000;
     constexpr int KeyRepeatMs = 30;
 
-    SimLoop loop;
-    RecordingSound sound(loop, [](const QString& n) { return assets::sound(n); });
-    FakeServices desktop;
-    Shared shared(loop, sound, desktop);
-    shared.blckTemplate = assets::bitmap(QStringLiteral("blck"));
-    shared.blck = shared.blckTemplate;
-    TForm2 form(shared);
-    form.FormCreate();
+    SimScreen screen;
+    SimLoop& loop = screen.loop;
+    TForm2& form = *screen.form;
     form.random().seed(s.seed);
 
     bool held = false;
@@ -123,7 +127,7 @@ ScenarioResult runScenario(const Scenario& s) {
     r.clockText = form.clockCaption();
     r.stones = form.stonesCreated();
     r.board = form.board();
-    r.cues = sound.played();
+    r.cues = screen.sound.played();
     r.endedAt = loop.now();
     return r;
 }

@@ -9,10 +9,14 @@
 //   until T           stop at virtual millisecond T (default: when the game is no longer
 //                     running after the last command, at most 400000 ms)
 #include "game/rules.h"
+#include "game/shared.h"
+#include "platform/services.h"
+#include "platform/sim_loop.h"
 #include "platform/sound.h"
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,6 +52,20 @@ struct ScenarioResult {
     Board board{};
     std::vector<RecordingSound::Played> cues;
     qint64 endedAt = 0;
+};
+
+class TForm2;
+
+// A game screen in virtual time with recorded sound and fake desktop services, created and
+// set up as the program does, but never shown.
+struct SimScreen {
+    SimScreen();
+    ~SimScreen();
+    SimLoop loop;
+    RecordingSound sound;
+    FakeServices desktop;
+    Shared shared;
+    std::unique_ptr<TForm2> form;
 };
 
 // Plays the scenario on a fresh game screen in virtual time (needs a QApplication).
