@@ -79,6 +79,7 @@ void TForm2::starten() {
     best->pictUp() = pictures::bitmap(QStringLiteral("viewg"));
     best->setEnabled(false);
     rng.seed(StopSeed);
+    sichern();
 }
 
 void TForm2::no() {

@@ -48,6 +48,17 @@ void TForm2::schreibenBL() {
     }
 }
 
+// After every game: the list goes into the (plain) file at once, so a program that is killed
+// or loses its power before its orderly end keeps the results of its games. Errors wait for
+// the write at the end, which reports them.
+void TForm2::sichern() {
+    if (!sh.flags.hier) return;
+    try {
+        writeList(sh.ini, sh.ton, anz, list);
+    } catch (const IniWriteError&) {
+    }
+}
+
 void TForm2::eintragen() {
     kadro::eintragen(list, punkte, value, usr);
     showList();

@@ -114,6 +114,7 @@ public:
     void fehler();
     void schreiben();
     void schreibenBL();
+    void sichern();
     void eintragen();
     void pufa();
     void mbest();

@@ -218,7 +218,7 @@ void schreiben(const QString& path, bool ton) {
     ini.writeBool(scoreFileSection(), QStringLiteral("Ton"), ton);
 }
 
-bool schreibenBL(const QString& path, bool ton, bool anz, const BestList& list) {
+void writeList(const QString& path, bool ton, bool anz, const BestList& list) {
     {
         IniFile ini(path);
         const QString section = scoreFileSection();
@@ -230,6 +230,10 @@ bool schreibenBL(const QString& path, bool ton, bool anz, const BestList& list) 
             ini.writeString(section, key("PT", i + 1), list.scores[i] + hash(list.scores[i]));
         }
     }
+}
+
+bool schreibenBL(const QString& path, bool ton, bool anz, const BestList& list) {
+    writeList(path, ton, anz, list);
     return verschl(path);
 }
 

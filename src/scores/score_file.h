@@ -56,6 +56,9 @@ BestList lesenBL(const QString& path, ScoreFlags& flags);
 // Writes "Ton". Throws IniWriteError when the file cannot be written.
 void schreiben(const QString& path, bool ton);
 
+// Writes "Ton", "Anz" and the ten list values with their digests and leaves the file plain,
+// as it is while the program runs. Throws IniWriteError like schreibenBL.
+void writeList(const QString& path, bool ton, bool anz, const BestList& list);
 // Writes "Ton", "Anz" and the ten list values with their digests, then scrambles the file.
 // Throws IniWriteError at the first value that cannot be written: the values after it are not
 // written and the file is not scrambled. Returns whether the scrambling succeeded.

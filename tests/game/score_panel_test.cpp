@@ -55,6 +55,21 @@ TEST_F(ScorePanel, AResultReachesTheFileAndComesBackAtTheNextStart) {
     EXPECT_FALSE(shared.flags.falsch);
 }
 
+TEST_F(ScorePanel, EveryGameEndLeavesTheResultInThePlainFile) {
+    form->FormShow(); // shown: the list is the program's to save
+    form->startClick();
+    form->setStone(6);
+    dropInto(2);
+    form->startClick(); // stop
+    ASSERT_GT(form->points(), 0);
+    // Killed now, the next start reads the plain file as it stands.
+    EXPECT_TRUE(isPlainScoreFile(shared.ini));
+    ScoreFlags flags;
+    const BestList onDisk = lesenBL(shared.ini, flags);
+    EXPECT_FALSE(flags.falsch);
+    EXPECT_EQ(onDisk.pu[0], form->points());
+}
+
 TEST_F(ScorePanel, AnEditedFileOpensTheListAsDamagedAtTheFirstShowing) {
     const QString name = nameText(1, QStringLiteral("anna"));
     const QString edited = QString(name).replace(QStringLiteral("anna"), QStringLiteral("otto"));
