@@ -11,10 +11,12 @@ Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
 import argparse
 import os
 import signal
+import subprocess
 import sys
 import time
 
-import xsession as xs
+sys.dont_write_bytecode = True  # keep the source folder free of caches
+import xsession as xs  # noqa: E402
 
 # Window and board geometry of the game screen, in window pixels.
 WIN_W, WIN_H, WIN_TOP = 654, 1000, 10
@@ -212,7 +214,7 @@ def play(args, checks):
         x.run("xdotool", "key", "Escape")
         try:
             status = proc.wait(10)
-        except Exception:  # noqa: BLE001 - a timeout is reported as a failure below
+        except subprocess.TimeoutExpired:
             status = None
         checks.check(status == 0, "Esc ends the program", f"exit status {status}")
         checks.check(os.path.exists(os.path.join(game.dir, "KD_MRK")), "score file KD_MRK written in its folder")

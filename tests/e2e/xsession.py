@@ -140,9 +140,10 @@ class GameCopy:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def find_window(x, name=WINDOW_NAME):
-    """The id of the visible window of that name, or None."""
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=x.env(),
+def find_window(x, name=WINDOW_NAME, field="--name"):
+    """The id of the visible (mapped) window whose name (or, with field "--class", class)
+    matches, or None."""
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", field, name], env=x.env(),
                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     ids = r.stdout.split()
     return int(ids[0]) if r.returncode == 0 and ids else None
