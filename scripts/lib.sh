@@ -39,12 +39,13 @@ kadro_ensure_packages() {
 }
 
 # kadro_build PRESET [TARGET...]: configure once, then build incrementally.
+# KADRO_CMAKE_ARGS (an array) adds options to the first configure.
 kadro_build() {
   local preset="$1"; shift
   local dir="$KADRO_ROOT/build/$preset"
   cd "$KADRO_ROOT" || exit 1
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake --preset "$preset" -G Ninja || exit 1
+    cmake --preset "$preset" -G Ninja "${KADRO_CMAKE_ARGS[@]}" || exit 1
   fi
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
