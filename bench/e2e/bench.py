@@ -28,8 +28,6 @@ LANE = (106, 134 + 6, 446, 54)
 STONE_TOP_IN_LANE = 143 - LANE[1]
 STONE_LEFT_MIN, STONE_LEFT_MAX = 113, 497
 CELL, STEP_PX = 48, 6
-STONE_COLOURS = [(177, 255, 177), (170, 170, 255), (255, 176, 176), (255, 255, 0),
-                 (80, 216, 80), (234, 0, 234), (0, 255, 255)]
 
 
 def cpu_ticks(pid):
@@ -179,15 +177,9 @@ def first_window(x, subject, timeout=20.0):
 
 def find_stone(lane, template):
     """Left edge (window x) of the shuttling stone in a lane picture, or None."""
-    row = STONE_TOP_IN_LANE + 24
-    tpl = template.region(0, 24, CELL, 1)
-    line = lane.region(0, row, lane.width, 1)
-    for colour in STONE_COLOURS:
-        want = [tuple(t[c] * colour[c] // 255 for c in range(3)) for t in tpl]
-        for off in range(lane.width - CELL + 1):
-            if all(abs(line[off + i][c] - want[i][c]) <= 2 for i in range(CELL) for c in range(3)):
-                return LANE[0] + off
-    return None
+    off = xs.find_tinted_row(lane.region(0, STONE_TOP_IN_LANE + 24, lane.width, 1),
+                             template.region(0, 24, CELL, 1))
+    return None if off is None else LANE[0] + off
 
 
 def lane_samples(x, origin, template, shots, gap):

@@ -32,6 +32,7 @@ def cell_origin(col, row):
 PLAY_AREA = (BOARD_LEFT + 7, BOARD_TOP + 60, 9 * CELL, 14 * CELL)  # rows 0..13, inside the frame
 LANE_POINTS = [(BOARD_LEFT + x, BOARD_TOP + 30) for x in (20, 150, 300, 420)]
 LANE_LINE_Y = BOARD_TOP + 59
+LANE_STONE_ROW = BOARD_TOP + 9 + 24  # the middle row of a stone shuttling in the lane
 POINTS_LABEL = (140, 70, 374, 50)  # "Punkte: 000"
 START_BUTTON = (266, 943, 121, 41)
 PANEL = (78, 243, 505, 315)
@@ -42,9 +43,6 @@ BOARD_GREEN = (0, 68, 0)
 LANE_GREEN = (0, 128, 0)
 LANE_LINE = (0x77, 0xBB, 0x77)
 PANEL_GREEN = (0, 120, 0)
-# The seven stone colours (R, G, B); a stone is the template multiplied by one of them.
-STONE_COLOURS = [(177, 255, 177), (170, 170, 255), (255, 176, 176), (255, 255, 0),
-                 (80, 216, 80), (234, 0, 234), (0, 255, 255)]
 COLOUR_NAMES = ["light green", "light blue", "pink", "yellow", "green", "magenta", "cyan"]
 
 DROP_COLUMN, DROP_ROW = 8, 13
@@ -91,9 +89,8 @@ def tint_match(view, template, col, row, tolerance=2):
     cx, cy = cell_origin(col, row)
     cell = view.region(cx, cy, CELL, CELL)
     tpl = template.region(0, 0, CELL, CELL)
-    for index, colour in enumerate(STONE_COLOURS):
-        if all(abs(p[c] - t[c] * colour[c] // 255) <= tolerance
-               for p, t in zip(cell, tpl) for c in range(3)):
+    for index, colour in enumerate(xs.STONE_COLOURS):
+        if all(abs(p[c] - w[c]) <= tolerance for p, w in zip(cell, xs.tinted(tpl, colour)) for c in range(3)):
             return index
     return None
 
@@ -187,7 +184,13 @@ def play(args, checks):
         changed = differing(v.region(*POINTS_LABEL), idle_points)
         checks.check(changed >= 20, "the points display changes", f"{changed} pixels differ from idle")
 
-        # S stops the game: the "Spiel beendet" panel on RGB(0,120,0), the board is cleared.
+        # S stops the game once no landing is under way (a stone shuttles in the lane again):
+        # the "Spiel beendet" panel on RGB(0,120,0), and the board is cleared.
+        tpl_row = args.template.region(0, 24, CELL, 1)
+        shuttling = xs.wait_for(lambda: xs.find_tinted_row(
+            to_window(xs.screenshot(x), origin).region(BOARD_LEFT, LANE_STONE_ROW, 446, 1), tpl_row)
+            is not None, 6.0, 0.05)
+        checks.check(shuttling, "the next stone shuttles in the lane")
         x.run("xdotool", "key", "s")
 
         def stopped_ready():

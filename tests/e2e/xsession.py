@@ -14,6 +14,9 @@ import time
 import zlib
 
 DISPLAYS = range(90, 100)
+# The seven stone colours (R, G, B); a stone is the stone template multiplied by one of them.
+STONE_COLOURS = [(177, 255, 177), (170, 170, 255), (255, 176, 176), (255, 255, 0),
+                 (80, 216, 80), (234, 0, 234), (0, 255, 255)]
 TOOLS = ("Xvfb", "xdpyinfo", "xwininfo", "xdotool", "import", "convert")
 WINDOW_NAME = "KALEIDROP"
 
@@ -231,3 +234,20 @@ def read_picture(path):
     if r.returncode != 0:
         raise RuntimeError(f"convert {path} failed: {r.stderr.decode(errors='replace').strip()}")
     return parse_ppm(r.stdout)
+
+
+def tinted(pixels, colour):
+    """Template pixels multiplied by a stone colour, as the game tints its stones."""
+    return [tuple(p[c] * colour[c] // 255 for c in range(3)) for p in pixels]
+
+
+def find_tinted_row(line, template_row, tolerance=2):
+    """The first offset in a row of pixels at which a template row tinted with one of the stone
+    colours shows, or None."""
+    n = len(template_row)
+    for colour in STONE_COLOURS:
+        want = tinted(template_row, colour)
+        for off in range(len(line) - n + 1):
+            if all(abs(line[off + i][c] - want[i][c]) <= tolerance for i in range(n) for c in range(3)):
+                return off
+    return None
