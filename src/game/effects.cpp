@@ -77,7 +77,9 @@ void TForm2::Timer4Timer() {
     }
     Timer6->setInterval(70);
     pause(100);
-    Timer4->setInterval(10);
+    // A game that ended during the strike's waits has stopped its timers; the laser must not
+    // start ticking again on the idle screen.
+    if (lauf) Timer4->setInterval(10);
 }
 
 void TForm2::Timer6Timer() {

@@ -39,6 +39,7 @@ void TForm2::testen(int s, int z, int /*b*/) {
         wave(QStringLiteral("plup"), 1, !laserda);
         pause(200);
         ziel->hide();
+        if (stoppedMeanwhile()) return; // the result was entered at the stop
         punkte += 3;
         anzeigen(Panel1->isHidden());
     };
@@ -47,9 +48,9 @@ void TForm2::testen(int s, int z, int /*b*/) {
         const int w = gitter[X][z];
         if (gitter[X][z + 1] != w) return;
         doit(X, z, v, true);
-        if (punkte >= MaxPoints || value == 0) return;
+        if (punkte >= MaxPoints || value == 0 || stoppedMeanwhile()) return;
         for (int Y = z + 1; Y <= 13; ++Y) {
-            if (gitter[X][Y] != w) return;
+            if (gitter[X][Y] != w || stoppedMeanwhile()) return;
             doit(X, Y, v, false);
         }
     };
@@ -60,8 +61,8 @@ void TForm2::testen(int s, int z, int /*b*/) {
     };
 
     los(s);
-    if (breite != 1 && punkte < MaxPoints && value != 0) los(s + 1);
-    if (punkte >= MaxPoints || value == 0) {
+    if (breite != 1 && punkte < MaxPoints && value != 0 && !stoppedMeanwhile()) los(s + 1);
+    if (punkte >= MaxPoints || value == 0 || stoppedMeanwhile()) {
         verz();
         return;
     }
@@ -112,6 +113,8 @@ void TForm2::reihedurch() {
                 fillBoard(QRect(i, o - 12, C, 12));
                 sh.loop.processMessages();
                 pause(8);
+                // Stopped by the player meanwhile: the board was cleared; draw no more of it.
+                if (stoppedMeanwhile()) return;
             } while ((o - g + 4) % C != 0);
             a = gitter[s][z];
             gitter[s][z + 1] = gitter[s][z];
@@ -124,7 +127,7 @@ void TForm2::reihedurch() {
             wave(QStringLiteral("klick"), 1, true);
         }
         pause(160);
-        if (gitter[s][z + 1] != a) return;
+        if (stoppedMeanwhile() || gitter[s][z + 1] != a) return;
 
         // Pair removal.
         int j = bm.height() + o - C;
@@ -154,7 +157,7 @@ void TForm2::reihedurch() {
         if (value == 0 || punkte >= MaxPoints) eintragen();
     };
 
-    for (int X = 0; X < Columns; ++X) {
+    for (int X = 0; X < Columns && !stoppedMeanwhile(); ++X) {
         bool b = false;
         for (int Y = 13; Y >= 0; --Y) {
             if (gitter[X][Y] == cell::Empty) {

@@ -6,6 +6,8 @@
 
 namespace kadro {
 
+bool TForm2::stoppedMeanwhile() const { return !lauf && value != 0 && punkte < MaxPoints; }
+
 void TForm2::Timer1Timer() {
     const int w = sh.blck.width();
     bool bounce = false;
@@ -58,6 +60,9 @@ void TForm2::Timer2Timer() {
         wave(QStringLiteral("klick"), 1, true);
     }
     pause(160);
+    // Stopped by the player during the waits: the board has been cleared, and the stone must
+    // not reappear on it.
+    if (stoppedMeanwhile()) return;
     geradeeben = false;
     if (breite == 2) gitter[spalte + 1][Y] = stein->tag() >> 4;
     drawToBoard(stein->picture(), w * spalte + rnd + 1, w * (Y + 1) + 2 * rnd);

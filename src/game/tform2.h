@@ -174,6 +174,7 @@ public:
 
 private:
     void createControls();
+    bool stoppedMeanwhile() const;
     void showList();
     void drawToBoard(const QImage& img, int x, int y);
     void fillBoard(const QRect& r);

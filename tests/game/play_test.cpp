@@ -239,5 +239,47 @@ TEST_F(Play, NoStrikeIsPossibleWhileALandingOrMatchingRuns) {
     EXPECT_FALSE(violated);
 }
 
+// A stop while a stone is landing or a column is falling: the cleared board stays clear.
+TEST_F(Play, StoppingDuringALandingOrACollapseLeavesTheBoardClear) {
+    struct Case {
+        const char* what;
+        int afterLandingCue; // ms after the landing's "klick"
+    } cases[] = {{"during the landing's waits", 50}, {"while the loose cell falls", 175}};
+    for (const Case& c : cases) {
+        SetUp();
+        bool posted = false;
+        sound.onPlay = [&](const QString& n) {
+            if (n != QLatin1String("klick") || posted) return;
+            posted = true;
+            loop.post(loop.now() + c.afterLandingCue, [&] { form->startClick(); });
+        };
+        form->startClick();
+        form->setCell(0, 13, 1);
+        form->setStone(2, 3); // rests on column 0; its right cell then falls
+        dropInto(0);
+        run(3000);
+        EXPECT_FALSE(form->running()) << c.what;
+        for (int x = 0; x < Columns; ++x)
+            for (int y = 0; y <= 13; ++y) EXPECT_EQ(cellAt(x, y), 0) << c.what << " " << x << "," << y;
+        const QRgb green = qRgb(0, 68, 0);
+        for (int y = 0; y <= 13; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(form->Feld->picture().pixel(48 * x + 7 + 24, 48 * y + 60 + 24), green)
+                    << c.what << " " << x << "," << y;
+    }
+}
+
+TEST_F(Play, NothingTicksOnTheIdleScreenAfterAGame) {
+    form->startClick();
+    form->setPoints(1);
+    for (int y = 0; y <= 13; ++y) form->setCell(1, y + 0, 1 + y % 7);
+    run(30000);
+    form->startClick(); // stop
+    run(1000);
+    const auto before = loop.delivered();
+    run(10000);
+    EXPECT_EQ(loop.delivered(), before);
+}
+
 } // namespace
 } // namespace kadro
