@@ -3,6 +3,7 @@
 #include "game/pictures.h"
 #include "game/tform2.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace kadro {
@@ -107,25 +108,16 @@ void TForm2::Timer5Timer() {
 
 // ---------------------------------------------------------------- TStern
 
-// A star stays a child of the screen all the time and only paints while it is lit: two stars
-// light up every 22 ms, and showing and hiding widgets that often costs far more than a
-// repaint of their 6 x 6 pixels.
-TStern::TStern(TForm2& owner, GameRandom& rng) : Image(&owner) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    FTimer = std::make_unique<Timer>(owner.shared().loop, 0, [this] { stTimer(); });
-    setAutoSize(true);
-    QImage pic(6, 6, QImage::Format_RGB32);
-    pic.fill(Qt::black);
+TStern::TStern(StarField& field, Loop& loop, GameRandom& rng)
+    : field_(field), FTimer(std::make_unique<Timer>(loop, 0, [this] { stTimer(); })) {
+    picture_ = QImage(6, 6, QImage::Format_ARGB32_Premultiplied);
+    picture_.fill(Qt::transparent);
     const QColor fill = rng.random(2) == 0 ? QColor(240, 240, 240) : QColor(255, 255, 0);
-    {
-        QPainter p(&pic);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawEllipse(0, 0, 6, 6);
-    }
-    setPicture(pic);
-    setTransparent(true);
+    QPainter p(&picture_);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(0, 0, 6, 6);
+    field_.add(this);
 }
 
 TStern::~TStern() = default;
@@ -134,17 +126,35 @@ void TStern::setzeit(unsigned c) {
     if (FZ != 0) return;
     FZ = c;
     FTimer->setInterval(int(c));
-    update();
+    field_.starChanged(*this);
 }
 
 void TStern::stTimer() {
     FZ = 0;
     FTimer->setInterval(0);
-    update();
+    field_.starChanged(*this);
 }
 
-void TStern::paintEvent(QPaintEvent* e) {
-    if (lit()) Image::paintEvent(e);
+void TStern::move(int left, int top) {
+    if (lit()) field_.starChanged(*this);
+    pos_ = QPoint(left, top);
+    if (lit()) field_.starChanged(*this);
+}
+
+StarField::StarField(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void StarField::starChanged(const TStern& s) { update(s.geometry().translated(-pos())); }
+
+void StarField::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    for (const TStern* s : stars_) {
+        if (!s->lit()) continue;
+        const QRect r = s->geometry().translated(-pos());
+        if (r.intersects(e->rect())) p.drawImage(r.topLeft(), s->picture());
+    }
 }
 
 } // namespace kadro

@@ -212,8 +212,13 @@ void TForm2::FormCreate() {
     nullen();
 
     // The stars: 75 on the left, then 75 on the right.
-    for (int i = 0; i < 75; ++i) Sternel.push_back(new TStern(*this, rng));
-    for (int i = 0; i < 75; ++i) Sterner.push_back(new TStern(*this, rng));
+    // The margins they twinkle in: x 10..101 on the left, 560..651 on the right.
+    starsLeft = new StarField(this);
+    starsLeft->setGeometry(10, 99, 85 + 6, 1000 - 150 + 6);
+    starsRight = new StarField(this);
+    starsRight->setGeometry(560, 99, 85 + 6, 1000 - 150 + 6);
+    for (int i = 0; i < 75; ++i) Sternel.push_back(std::make_unique<TStern>(*starsLeft, sh.loop, rng));
+    for (int i = 0; i < 75; ++i) Sterner.push_back(std::make_unique<TStern>(*starsRight, sh.loop, rng));
 
     hlp = pictures::bitmap(QStringLiteral("tot"));
     bb = pictures::bitmap(QStringLiteral("lfb"));
@@ -343,6 +348,8 @@ void TForm2::FormCreate() {
 
     // Z order of the stacked pictures: backdrop, board, band, stone on top of the board.
     hig->lower();
+    starsLeft->stackUnder(oben);
+    starsRight->stackUnder(oben);
     band->raise();
     stein->raise();
     ziel->raise();

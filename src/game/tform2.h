@@ -25,23 +25,45 @@ class TFarbButton;
 class TPictBtn;
 class TForm2;
 
-// A star of the side margins: a small picture with its own timer that lights it for a while.
-class TStern : public Image {
-    Q_OBJECT
+class StarField;
+
+// A star of the side margins: a small round picture with its own timer that lights it for a
+// while. The stars of one margin are drawn by one StarField, so the screen does not carry 150
+// widgets of its own that every repaint would have to walk.
+class TStern {
 public:
-    TStern(TForm2& owner, GameRandom& rng);
-    ~TStern() override;
+    TStern(StarField& field, Loop& loop, GameRandom& rng);
+    ~TStern();
     unsigned zeit() const { return FZ; }
     void setzeit(unsigned c);
     void stTimer();
     bool lit() const { return FZ != 0; }
+    // Position in the game screen's coordinates.
+    void move(int left, int top);
+    QRect geometry() const { return QRect(pos_, picture_.size()); }
+    const QImage& picture() const { return picture_; }
+
+private:
+    StarField& field_;
+    std::unique_ptr<Timer> FTimer;
+    unsigned FZ = 0;
+    QPoint pos_;
+    QImage picture_; // 6 x 6, transparent outside the round star
+};
+
+// One margin's stars: a transparent widget that paints the lit ones.
+class StarField : public QWidget {
+    Q_OBJECT
+public:
+    explicit StarField(QWidget* parent);
+    void add(TStern* s) { stars_.push_back(s); }
+    void starChanged(const TStern& s);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    std::unique_ptr<Timer> FTimer;
-    unsigned FZ = 0;
+    std::vector<TStern*> stars_;
 };
 
 // How the last game ended (for the scenario runner and tests).
@@ -201,7 +223,8 @@ private:
     TColor stcol1 = 0x00DD00, stcol2 = 0x0055DD;
 
     // stars
-    std::vector<TStern*> Sterner, Sternel;
+    StarField *starsLeft = nullptr, *starsRight = nullptr;
+    std::vector<std::unique_ptr<TStern>> Sterner, Sternel;
 
     // score list
     BestList list;

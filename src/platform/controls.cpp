@@ -62,7 +62,21 @@ QRgb Image::transparentKey() const {
     return picture_.pixel(0, picture_.height() - 1) | 0xFF000000u;
 }
 
+void Image::refreshOpaque() {
+    // A picture that covers the whole control without see-through pixels lets Qt skip painting
+    // whatever lies beneath it: the backdrop under the board, the form under the backdrop.
+    const bool covers = !picture_.isNull() && !transparent_ &&
+                        (stretch_ || QRect(offset_, picture_.size()).contains(rect()));
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+}
+
+void Image::resizeEvent(QResizeEvent* e) {
+    refreshOpaque();
+    QWidget::resizeEvent(e);
+}
+
 void Image::refreshKeyed() {
+    refreshOpaque();
     keyed_ = QImage();
     if (!transparent_ || picture_.isNull()) return;
     const QRgb key = transparentKey() & 0xFFFFFFu;

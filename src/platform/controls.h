@@ -53,11 +53,16 @@ public:
     void setTransparentColor(TColor c);
     QRgb transparentKey() const;
     // Stretch the picture to the control's size instead of drawing it at 1:1.
-    void setStretch(bool on) { stretch_ = on; update(); }
+    void setStretch(bool on) {
+        stretch_ = on;
+        refreshOpaque();
+        update();
+    }
     // Draws the picture with its top-left corner at this point of the control (a scrolling band).
     void setOffset(QPoint p) {
         if (p == offset_) return;
         offset_ = p;
+        refreshOpaque();
         update();
     }
 
@@ -73,9 +78,11 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     void refreshKeyed();
+    void refreshOpaque();
     QImage picture_;
     QImage keyed_; // the picture with the transparent colour turned into alpha 0
     bool autoSize_ = false;
@@ -176,6 +183,7 @@ protected:
 private:
     bool handleKey(QKeyEvent* e);
     TColor color_ = 0;
+
 };
 
 } // namespace kadro
