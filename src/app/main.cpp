@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     assets::registerFonts();
 
     QtLoop loop;
+    // Every timer of the game on one 10 ms beat: one wake-up and one repaint for all of them.
+    loop.setGrid(10);
     SystemServices desktop;
     QtSound sound(loop, [](const QString& n) { return assets::sound(n); }, assets::soundNames());
     Shared shared(loop, sound, desktop);

@@ -59,9 +59,92 @@ private:
     bool* alive_ = nullptr;
 };
 
+// A timer on the common beat: it fires on the first beat at or after its due time (within half
+// a beat), and its next due time counts on from the last one, so its rate stays exact.
+class GridTimerBackend final : public TimerBackend, public QtLoop::GridClient {
+public:
+    GridTimerBackend(QtLoop& loop, Timer& timer) : loop_(loop), timer_(timer) {}
+    ~GridTimerBackend() override {
+        if (alive_) *alive_ = false;
+        loop_.leaveGrid(this);
+        loop_.forget(&timer_);
+    }
+    void start(int intervalMs) override {
+        interval_ = intervalMs;
+        due_ = loop_.now() + intervalMs;
+        loop_.forget(&timer_);
+        loop_.joinGrid(this);
+    }
+    void stop() override {
+        loop_.leaveGrid(this);
+        loop_.forget(&timer_);
+    }
+    qint64 due() const override { return due_; }
+    void beat(qint64 now) override {
+        due_ += interval_;
+        if (due_ <= now) due_ = now + interval_; // late: once, then on from now
+        if (loop_.blocking()) {
+            loop_.hold(&timer_);
+            return;
+        }
+        bool alive = true;
+        alive_ = &alive;
+        timer_.fire();
+        if (alive) alive_ = nullptr;
+    }
+
+private:
+    QtLoop& loop_;
+    Timer& timer_;
+    int interval_ = 0;
+    qint64 due_ = 0;
+    bool* alive_ = nullptr;
+};
+
 } // namespace
 
 QtLoop::QtLoop() { clock_.start(); }
+
+void QtLoop::joinGrid(GridClient* c) {
+    if (std::find(gridClients_.begin(), gridClients_.end(), c) == gridClients_.end()) gridClients_.push_back(c);
+    if (!beat_) {
+        beat_ = new QTimer(&context_);
+        beat_->setSingleShot(true);
+        beat_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(beat_, &QTimer::timeout, &context_, [this] { onBeat(); });
+    }
+    if (!beat_->isActive()) {
+        const qint64 now = clock_.elapsed();
+        nextBeat_ = (now / gridMs_ + 1) * gridMs_;
+        beat_->start(int(nextBeat_ - now));
+    }
+}
+
+void QtLoop::leaveGrid(GridClient* c) {
+    gridClients_.erase(std::remove(gridClients_.begin(), gridClients_.end(), c), gridClients_.end());
+    // Nothing left to beat for: the program sleeps.
+    if (gridClients_.empty() && beat_) beat_->stop();
+}
+
+void QtLoop::onBeat() {
+    const qint64 now = clock_.elapsed();
+    // The next beat first, so that beats go on inside a wait a handler makes.
+    nextBeat_ += gridMs_;
+    if (nextBeat_ <= now) nextBeat_ = (now / gridMs_ + 1) * gridMs_;
+    beat_->start(int(nextBeat_ - now));
+
+    std::vector<GridClient*> due;
+    for (GridClient* c : gridClients_)
+        if (c->due() <= now + gridMs_ / 2) due.push_back(c);
+    std::stable_sort(due.begin(), due.end(), [](GridClient* a, GridClient* b) { return a->due() < b->due(); });
+    for (GridClient* c : due) {
+        // A handler may have stopped or destroyed a timer that was due with it.
+        if (std::find(gridClients_.begin(), gridClients_.end(), c) == gridClients_.end()) continue;
+        if (c->due() > now + gridMs_ / 2) continue;
+        c->beat(now);
+    }
+    if (gridClients_.empty()) beat_->stop();
+}
 QtLoop::~QtLoop() = default;
 
 void QtLoop::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -112,6 +195,7 @@ void QtLoop::hold(Timer* t) {
 void QtLoop::forget(Timer* t) { held_.erase(std::remove(held_.begin(), held_.end(), t), held_.end()); }
 
 std::unique_ptr<TimerBackend> QtLoop::createTimerBackend(Timer& timer) {
+    if (gridMs_ > 0) return std::make_unique<GridTimerBackend>(*this, timer);
     return std::make_unique<QtTimerBackend>(*this, timer);
 }
 

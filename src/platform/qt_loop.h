@@ -4,6 +4,7 @@
 #include "loop.h"
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <vector>
 
 namespace kadro {
@@ -26,13 +27,34 @@ public:
     void hold(Timer* t);
     void forget(Timer* t);
 
+    // With a grid, timers made from now on tick only on a common beat every gridMs
+    // milliseconds (their average rate stays exact): the program then wakes once per beat for
+    // all of them, and everything they move is repainted in one frame. 0: every timer on its
+    // own (the default).
+    void setGrid(int gridMs) { gridMs_ = gridMs; }
+    int grid() const { return gridMs_; }
+
+    class GridClient {
+    public:
+        virtual ~GridClient() = default;
+        virtual qint64 due() const = 0;
+        virtual void beat(qint64 now) = 0;
+    };
+    void joinGrid(GridClient* c);
+    void leaveGrid(GridClient* c);
+
 private:
     void releaseHeld();
+    void onBeat();
 
     QElapsedTimer clock_;
     int blockDepth_ = 0;
     std::vector<Timer*> held_;
     QObject context_; // receiver of the queued release; a pending one dies with the loop
+    int gridMs_ = 0;
+    std::vector<GridClient*> gridClients_;
+    QTimer* beat_ = nullptr;
+    qint64 nextBeat_ = 0;
 };
 
 } // namespace kadro
