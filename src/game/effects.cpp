@@ -47,7 +47,8 @@ void TForm2::Timer4Timer() {
     }
     laser->move(laser->x(), top);
     const int row = (top + 26 - Feld->y()) / C - 1;
-    strich->move(strich->x(), top + 23);
+    // The beam follows the laser; while it is hidden its place is set when it is shown.
+    if (!strich->isHidden()) strich->move(strich->x(), top + 23);
 
     // ok: the row holds at least one live stone.
     const auto ok = [this](int zl) {
@@ -63,6 +64,7 @@ void TForm2::Timer4Timer() {
     // Strike.
     Timer4->setInterval(0);
     pause(160);
+    strich->move(strich->x(), laser->y() + 23);
     strich->show();
     strich->raise();
     laserda = true;

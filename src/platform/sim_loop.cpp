@@ -45,14 +45,14 @@ SimLoop::~SimLoop() = default;
 
 SimLoop::Key SimLoop::schedule(qint64 due, Timer* timer, Client* client) {
     Key k{due, seq_++};
-    heap_.push_back(Entry{k, timer, client, client ? clients_.at(client) : 0});
+    heap_.push_back(Entry{k, timer, client});
     std::push_heap(heap_.begin(), heap_.end());
     return k;
 }
 
-void SimLoop::attach(Client* c) { clients_[c] = ++registrations_; }
+void SimLoop::attach(Client* c) { gone_.erase(c); }
 
-void SimLoop::detach(Client* c) { clients_.erase(c); }
+void SimLoop::detach(Client* c) { gone_.insert(c); }
 
 void SimLoop::post(qint64 atMs, std::function<void()> event) {
     Key k{atMs < now_ ? now_ : atMs, seq_++};
@@ -74,8 +74,8 @@ bool SimLoop::runOne(qint64 limit) {
         heap_.pop_back();
         if (e.client) {
             // Gone, stopped or restarted meanwhile: the entry is stale.
-            const auto it = clients_.find(e.client);
-            if (it == clients_.end() || it->second != e.registration || !e.client->live(e.key.seq)) continue;
+            // (A client made later at the same address has newer sequence numbers.)
+            if ((!gone_.empty() && gone_.count(e.client)) || !e.client->live(e.key.seq)) continue;
         }
         if (e.timer && e.timer->inHandler()) {                // no re-entry: keep it for later
             skipped_.push_back(e);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <tuple>
 
@@ -63,7 +64,6 @@ private:
         Key key;
         Timer* timer = nullptr;
         Client* client = nullptr; // null: a posted event, kept in events_
-        std::uint64_t registration = 0;
         // Min-heap order: the earliest due first, ties in scheduling order.
         bool operator<(const Entry& o) const { return o.key < key; }
     };
@@ -79,8 +79,7 @@ private:
     std::vector<Entry> heap_;
     std::vector<Entry> skipped_;
     std::unordered_map<std::uint64_t, std::function<void()>> events_;
-    std::unordered_map<Client*, std::uint64_t> clients_; // client -> its registration number
-    std::uint64_t registrations_ = 0;
+    std::unordered_set<Client*> gone_; // destroyed clients whose entries may still be queued
 };
 
 } // namespace kadro
