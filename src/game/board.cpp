@@ -38,10 +38,10 @@ void TForm2::leer() {
     for (int X = 0; X < Columns; ++X) gitter[X][14] = cell::Floor;
     for (int X = 0; X < Columns; ++X)
         for (int Y = 0; Y <= 13; ++Y) gitter[X][Y] = cell::Empty;
-    const QRect clip = Feld->picture().rect();
-    // The play area only: the lane above it and the frame stay as they are.
-    fillBoard(QRect(QPoint(clip.left() + rnd, clip.top() + oben->height() + 2),
-                    QPoint(clip.right() + 1 - rnd - 1, clip.bottom() + 1 - rnd - 1)));
+    // The play area only, (6, 60) to (440, 733): the lane above it and the frame stay as they are.
+    const QSize all = Feld->picture().size();
+    const int top = oben->height() + 2;
+    fillBoard(QRect(rnd, top, all.width() - 2 * rnd, all.height() - rnd - top));
 }
 
 void TForm2::rc(int i, int j) { fillBoard(QRect(i, j, C, C)); }

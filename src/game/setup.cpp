@@ -44,11 +44,7 @@ TForm2::TForm2(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
     createControls();
 }
 
-TForm2::~TForm2() {
-    // The stars' timers go before the loop they run on.
-    for (auto* t : {Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get(), Timer5.get(), Timer6.get(), Timer7.get()})
-        t->setInterval(0);
-}
+TForm2::~TForm2() = default;
 
 void TForm2::createControls() {
     const CursorTable& cur = sh.cursors;
@@ -227,7 +223,11 @@ void TForm2::FormCreate() {
     move((sh.desktop.workArea().width() - fbreit) / 2, 10);
 
     hig->move(0, 0);
-    hig->setPicture(QImage(fbreit, 1000, QImage::Format_RGB32));
+    {
+        QImage backdrop(fbreit, 1000, QImage::Format_RGB32);
+        backdrop.fill(toQColor(color())); // tiled and framed below
+        hig->setPicture(backdrop);
+    }
 
     aus->move(width() - aus->width() - 15, 15);
     min->move(aus->x() - min->width() - 3, 15);
@@ -287,23 +287,22 @@ void TForm2::FormCreate() {
     start->raise();
 
     Panel1->setColor(0x007800);
-    // The panel picture gets its size and frame below; paint what there is now.
-    Image1->setPicture(QImage(Panel1->size(), QImage::Format_RGB32));
+    // The panel picture gets its frame below; paint what there is now.
+    QImage panelPicture(Panel1->size(), QImage::Format_RGB32);
+    panelPicture.fill(toQColor(0x007800));
+    Image1->setPicture(panelPicture);
     Pfarbe(0x007800);
 
     laser->move(rnd + 10, laser->y());
     strich->move(laser->x() + laser->width(), strich->y());
 
     bandl = 0;
-    {
-        QImage b(Feld->width() - 2 * rnd - 1, oben->height() - 5, QImage::Format_RGB32);
-        b.fill(Qt::black);
-        band->setAutoSize(false);
-        band->setPicture(bb);
-        band->resize(b.size());
-        band->move(Feld->x() + rnd + 1, Feld->y() + rnd);
-        band->setOffset(QPoint(0, 0));
-    }
+    // The band shows bb drawn at its offset (Timer5Timer moves it).
+    band->setAutoSize(false);
+    band->setPicture(bb);
+    band->resize(Feld->width() - 2 * rnd - 1, oben->height() - 5);
+    band->move(Feld->x() + rnd + 1, Feld->y() + rnd);
+    band->setOffset(QPoint(0, 0));
 
     for (int i = 0; i < 75; ++i) {
         const int rx = rng.random(85);
@@ -326,7 +325,7 @@ void TForm2::FormCreate() {
     hig->pictureChanged();
     Rahmen(Feld->picture(), 0x336633, 0x77BB77, rnd);
     Feld->pictureChanged();
-    Image1->setPicture(QImage(Panel1->size(), QImage::Format_RGB32));
+    Image1->setPicture(panelPicture);
     Pfarbe(0x007800);
     Rahmen(Image1->picture(), 0x60C060, 0x006600, rnd);
     Image1->pictureChanged();
