@@ -8,12 +8,10 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    // Headless: the screen is built but never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
+    // The script is read and checked before anything of the screen exists.
     QString text;
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     if (args.size() > 1 || (args.size() == 1 && (args[0] == QLatin1String("-h") || args[0] == QLatin1String("--help")))) {
         std::fprintf(stderr, "usage: kadro-sim [SCRIPT]\n");
         return 2;
@@ -40,6 +38,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kadro-sim: line %d: %s\n", err.line, qPrintable(err.message));
         return 2;
     }
+    // Headless: the screen is built but never shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QString report = kadro::formatResult(kadro::runScenario(*scenario));
     std::fputs(report.toUtf8().constData(), stdout);
     return 0;
