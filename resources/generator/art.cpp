@@ -183,4 +183,27 @@ QImage greyed(const QImage& img, double brightness, double contrast) {
     return out;
 }
 
+QImage tinted(const QImage& src, const QColor& c) {
+    QImage img = src.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = qRgb(qRed(p) * c.red() / 255, qGreen(p) * c.green() / 255, qBlue(p) * c.blue() / 255);
+        }
+    }
+    return img;
+}
+
+QImage keyedOut(const QImage& src, std::optional<QRgb> key) {
+    QImage img = src.convertToFormat(QImage::Format_ARGB32);
+    const QRgb k = (key ? *key : src.pixel(0, src.height() - 1)) & 0xFFFFFFu;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0xFFFFFFu) == k) line[x] = 0;
+    }
+    return img;
+}
+
 } // namespace kadro::gen

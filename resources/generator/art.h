@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kadro::gen {
@@ -112,5 +113,10 @@ QImage greyed(const QImage& img, double brightness = 0.0, double contrast = 1.0)
 inline constexpr QRgb kKey = 0xFFFF00FFu;         // magenta: the key colour of transparent pictures
 inline constexpr QRgb kWindowGreen = 0xFF008000u; // the game window, RGB(0, 128, 0)
 inline constexpr QRgb kBoardGreen = 0xFF004400u;  // the board, RGB(0, 68, 0)
+
+// The game's tint: every channel times the colour's channel, divided by 255, truncated.
+QImage tinted(const QImage& src, const QColor& c);
+// The picture with its key colour (its bottom-left pixel unless given) made transparent.
+QImage keyedOut(const QImage& src, std::optional<QRgb> key = std::nullopt);
 
 } // namespace kadro::gen

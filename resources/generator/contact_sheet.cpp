@@ -5,6 +5,7 @@
 // stone tinted with each of the seven stone colours on a board, the backdrop tiles repeated
 // and the lane band at its jump-back offset. For looking at the art; not part of the build.
 #include "resources/acon.h"
+#include "resources/generator/art.h"
 
 #include <QCollator>
 #include <QDir>
@@ -23,31 +24,6 @@ namespace {
 
 const QColor kGreen(0, 128, 0);
 const QColor kBoard(0, 68, 0);
-
-// The game's tint: every channel times the colour's channel, divided by 255, truncated.
-QImage tinted(const QImage& src, QColor c) {
-    QImage img = src.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = line[x];
-            line[x] = qRgb(qRed(p) * c.red() / 255, qGreen(p) * c.green() / 255, qBlue(p) * c.blue() / 255);
-        }
-    }
-    return img;
-}
-
-// The picture with its key colour (bottom-left pixel unless given) turned transparent.
-QImage keyed(const QImage& src, std::optional<QRgb> key = std::nullopt) {
-    QImage img = src.convertToFormat(QImage::Format_ARGB32);
-    const QRgb k = (key ? *key : src.pixel(0, src.height() - 1)) & 0xFFFFFFu;
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if ((line[x] & 0xFFFFFFu) == k) line[x] = 0;
-    }
-    return img;
-}
 
 bool isKeyed(const QString& name) {
     static const QStringList opaque = {"BLCK",   "TOT",   "LFB",    "HIG",   "HIG2",
@@ -97,9 +73,9 @@ int main(int argc, char** argv) {
         if (pics.contains("KLEIN")) g.drawImage(100, 13, pics["KLEIN"]);
         const char* buttons[] = {"IFOO", "LSGNO", "VIEWO", "MINO", "AUSO"};
         for (int i = 0; i < 5; ++i)
-            if (pics.contains(buttons[i])) g.drawImage(427 + 43 * i, 15, keyed(pics[buttons[i]]));
+            if (pics.contains(buttons[i])) g.drawImage(427 + 43 * i, 15, kadro::gen::keyedOut(pics[buttons[i]]));
         // Start button with its glow and the drop button above.
-        if (pics.contains("GLOW")) g.drawImage(40, 120, keyed(pics["GLOW"], 0xFF0000u));
+        if (pics.contains("GLOW")) g.drawImage(40, 120, kadro::gen::keyedOut(pics["GLOW"], 0xFF0000u));
         QLinearGradient sb(0, 129, 0, 170);
         sb.setColorAt(0, QColor(120, 255, 120));
         sb.setColorAt(1, QColor(0, 150, 0));
@@ -112,9 +88,9 @@ int main(int argc, char** argv) {
         g.setFont(f);
         g.setPen(QColor(240, 255, 255));
         g.drawText(QRect(50, 129, 121, 41), Qt::AlignCenter, "Start");
-        if (pics.contains("DREIK")) g.drawImage(230, 125, keyed(pics["DREIK"]));
+        if (pics.contains("DREIK")) g.drawImage(230, 125, kadro::gen::keyedOut(pics["DREIK"]));
         if (pics.contains("ELL")) {
-            g.drawImage(400, 115, keyed(pics["ELL"]));
+            g.drawImage(400, 115, kadro::gen::keyedOut(pics["ELL"]));
             f.setPixelSize(32);
             g.setFont(f);
             g.setPen(Qt::black);
@@ -138,15 +114,15 @@ int main(int argc, char** argv) {
         if (pics.contains("LFB")) b.drawImage(QPoint(7, 6), pics["LFB"], QRect(0, 0, cols * c, 53));
         b.setPen(QColor(0x77, 0xBB, 0x77));
         b.drawLine(6, 59, board.width() - 7, 59);
-        b.drawImage(QPoint(7 + 4 * c, 9), tinted(pics["BLCK"], colours[3]));
-        b.drawImage(QPoint(7 + 5 * c, 9), tinted(pics["BLCK"], colours[5]));
+        b.drawImage(QPoint(7 + 4 * c, 9), kadro::gen::tinted(pics["BLCK"], colours[3]));
+        b.drawImage(QPoint(7 + 5 * c, 9), kadro::gen::tinted(pics["BLCK"], colours[5]));
         for (int r = 0; r < rows; ++r)
             for (int x = 0; x < cols; ++x) {
                 if (r < 2 && (x + r) % 3 != 0) continue;
                 const int k = (x * 3 + r * 5) % 7;
                 const QImage stone = (r == 3 && x % 4 == 1 && pics.contains("TOT"))
                                          ? pics["TOT"]
-                                         : tinted(pics["BLCK"], colours[k]);
+                                         : kadro::gen::tinted(pics["BLCK"], colours[k]);
                 b.drawImage(QPoint(7 + x * c, 60 + r * c), stone);
             }
         b.end();
@@ -155,8 +131,8 @@ int main(int argc, char** argv) {
         int x = board.width() * 2 + 30;
         int ty = y;
         for (int i = 0; i < 7; ++i) {
-            p.drawImage(QRect(x, ty, 96, 96), tinted(pics["BLCK"], colours[i]));
-            p.drawImage(QRect(x + 110, ty, 96, 96), tinted(pics["BLCK"], colours[i]));
+            p.drawImage(QRect(x, ty, 96, 96), kadro::gen::tinted(pics["BLCK"], colours[i]));
+            p.drawImage(QRect(x + 110, ty, 96, 96), kadro::gen::tinted(pics["BLCK"], colours[i]));
             p.setPen(Qt::white);
             p.drawText(
                 x + 220, ty + 50,
@@ -211,7 +187,7 @@ int main(int argc, char** argv) {
     for (const QString& name : names) {
         if (name == "HIG" || name == "HIG2") continue;
         QImage img = pics[name];
-        if (isKeyed(name)) img = keyed(img, name == "GLOW" ? std::optional<QRgb>(0xFF0000u) : std::nullopt);
+        if (isKeyed(name)) img = kadro::gen::keyedOut(img, name == "GLOW" ? std::optional<QRgb>(0xFF0000u) : std::nullopt);
         int w = img.width() * 2, h = img.height() * 2;
         if (w > width - 20) {
             w = img.width();

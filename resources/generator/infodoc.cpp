@@ -34,31 +34,6 @@ QFont font(const QString& family, double points, bool bold = false) {
     return f;
 }
 
-// The game's tint: each channel times the colour's channel, divided by 255.
-QImage tinted(const QImage& src, const QColor& c) {
-    QImage img = src.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = line[x];
-            line[x] = qRgb(qRed(p) * c.red() / 255, qGreen(p) * c.green() / 255, qBlue(p) * c.blue() / 255);
-        }
-    }
-    return img;
-}
-
-// The picture with its key colour (bottom-left pixel) made transparent.
-QImage keyedOut(const QImage& src) {
-    QImage img = src.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = img.pixel(0, img.height() - 1) & 0xFFFFFFu;
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if ((line[x] & 0xFFFFFFu) == key) line[x] = 0;
-    }
-    return img;
-}
-
 class Page {
   public:
     Page(QPainter& p, const Fonts& f) : p_(p), f_(f) {}

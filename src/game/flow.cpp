@@ -103,14 +103,6 @@ void TForm2::amende() {
 
 void TForm2::komplett(const QString& txt, const QString& tn) {
     no();
-    if (end_ == GameEnd::None) {
-        if (txt.startsWith(QStringLiteral("Zeit")))
-            end_ = GameEnd::Time;
-        else if (txt.startsWith(QStringLiteral("Oben")))
-            end_ = GameEnd::TopOut;
-        else
-            end_ = GameEnd::Maximum;
-    }
     l1(txt);
     Panel1->show();
     Panel1->raise();
@@ -132,6 +124,7 @@ void TForm2::komplett(const QString& txt, const QString& tn) {
 void TForm2::durch() {
     Panel1->setColor(0x007800);
     Pfarbe(0x007800);
+    end_ = GameEnd::Time;
     komplett(QStringLiteral("Zeit ist abgelaufen"), QStringLiteral("ende"));
 }
 
@@ -155,6 +148,7 @@ void TForm2::anzeigen(bool b) {
             Panel1->setColor(0);
             Pfarbe(0);
             davor = 0;
+            end_ = GameEnd::Maximum;
             komplett(QStringLiteral("!! Maximum erreicht !!"), QStringLiteral("app"));
         }
     }

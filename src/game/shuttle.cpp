@@ -75,6 +75,7 @@ void TForm2::Timer2Timer() {
         laser->hide();
         strich->hide();
         davor = 0;
+        end_ = GameEnd::TopOut;
         komplett(QStringLiteral("Oben angestoßen !"), QStringLiteral("ende"));
         return;
     }

@@ -145,8 +145,7 @@ void Label::setTextColor(TColor c) {
 }
 
 void Label::setLabelFont(const QFont& f) {
-    setFont(f);
-    fit();
+    setFont(f); // a changed font refits the label (changeEvent)
     update();
 }
 
