@@ -1,18 +1,16 @@
-// KADRO: the program's entry point. Builds the platform services, runs the score file's
-// start-up steps and opens the game screen.
-#include "resources/assets.h"
-#include "game/shared.h"
-#include "game/tform2.h"
+// KADRO: the program's entry point. One copy per user; the first builds the platform services
+// and the windows and runs the event loop until the program ends.
+#include "app/app.h"
 #include "app/quit_on_signal.h"
+#include "app/single_instance.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
 #include "platform/sound.h"
+#include "resources/assets.h"
 #include "scores/score_file.h"
-#include "window/borderless.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -21,20 +19,34 @@ using namespace kadro;
 
 namespace {
 
-void registerCursors(CursorTable& cursors) {
-    const std::pair<int, const char*> table[] = {{95, "lila"},  {96, "yellow"}, {97, "red"},
-                                                 {98, "green"}, {99, "black"},  {100, "blue"}};
-    for (const auto& [number, name] : table) cursors.set(number, assets::cursor(QString::fromLatin1(name)));
-    QString error;
-    if (const auto ani = assets::readAcon(assets::animatedCursorData(), &error)) cursors.set(101, assets::frameCursor(*ani, 0));
+QString userName() {
+    SystemServices probe;
+    return probe.userName();
+}
+
+// Wayland lets no window place itself, and the start screen's glide and the dragging of the
+// borderless windows need that: run through XWayland unless the user chose a platform.
+void preferX11OnWayland() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland") return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return;
+    qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // A second copy asks the first to come to the front and ends: no window, no sound, no file.
+    SingleInstance instance(SingleInstance::defaultFolder(), userName());
+    if (!instance.claim()) return 0;
+
+    preferX11OnWayland();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALEIDROP"));
+    QApplication::setApplicationDisplayName(QStringLiteral("KALEIDROP"));
     QApplication::setOrganizationName(QStringLiteral("ZEL-Software"));
+    // The start screen stays the main window while hidden; the program ends when it says so.
+    QApplication::setQuitOnLastWindowClosed(false);
     assets::registerFonts();
 
     QtLoop loop;
@@ -42,50 +54,28 @@ int main(int argc, char** argv) {
     loop.setGrid(10);
     SystemServices desktop;
     QtSound sound(loop, [](const QString& n) { return assets::sound(n); }, assets::soundNames());
-    Shared shared(loop, sound, desktop);
-    shared.reportError = [](const QString& message) {
-        QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
-    };
 
     const QString programDir = QFileInfo(desktop.programPath()).absolutePath();
-    shared.ini = scoreFilePath(programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    shared.infoThere = QFileInfo::exists(QDir(programDir).filePath(assets::infoDocumentName()));
-    unscrambleAtStart(shared.ini);
-    const StartSettings settings = lesen(shared.ini);
-    shared.ton = settings.ton;
-    shared.flags.nix = settings.nix;
+    const QString ini =
+        scoreFilePath(programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
-    registerCursors(shared.cursors);
-    shared.blckTemplate = assets::bitmap(QStringLiteral("blck"));
-    shared.blck = shared.blckTemplate;
-
-    TForm2 form(shared);
-    form.random().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
-    form.setClockMinutes(settings.anz);
-    form.FormCreate();
-
-    bool saved = false;
-    const auto save = [&] {
-        if (saved || !shared.flags.hier) return;
-        saved = true;
-        form.eintragen();
-        form.schreibenBL();
+    App game(loop, sound, desktop, ini);
+    game.shared().reportError = [](const QString& message) {
+        QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
     };
-    form.onEnd = [&] { form.close(); };
-    form.onEscape = [&] { form.close(); };
-    form.onClose = [&] { form.close(); };
-    form.onMinimize = [] { minimieren(); };
-    form.onInfo = [&] {
-        desktop.openDocument(QDir(programDir).filePath(assets::infoDocumentName()));
-    };
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, save);
+    game.exitLoop = [](int code) { QCoreApplication::exit(code); };
+    instance.onRaise = [&game] { game.bringToFront(); };
+    instance.listen();
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
+                     [&game](Qt::ApplicationState s) { game.activationChanged(s == Qt::ApplicationActive); });
     quitOnTerminationSignals(&app);
 
-    // Shown at full size where the screen's set-up placed it.
-    form.resize(654, 1000);
-    form.show();
-    form.FormShow();
+    game.showMessage = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
+    game.openInfo = [&] { desktop.openDocument(game.form1().infoPath()); };
+    game.minimize = [] { minimieren(); };
+    game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+
     const int rc = QApplication::exec();
-    save();
+    game.shutdown();
     return rc;
 }

@@ -359,6 +359,12 @@ void TForm2::FormCreate() {
 
 void TForm2::FormShow() {
     if (sh.flags.nix) fehler();
+    if (onFirstShow) {
+        // Released once: a later showing finds nothing left to release.
+        const auto release = std::move(onFirstShow);
+        onFirstShow = nullptr;
+        release();
+    }
     sh.flags.hier = true;
     if (sh.flags.falsch) mbest();
 }

@@ -3,6 +3,7 @@
 // start screen and the game screen both use. One App object owns it; no globals.
 #include "platform/controls.h"
 #include "platform/loop.h"
+#include "platform/screen_cursor.h"
 #include "platform/services.h"
 #include "platform/sound.h"
 #include "scores/best_list.h"
@@ -20,6 +21,7 @@ struct Shared {
     Sound& sound;
     DesktopServices& desktop;
     CursorTable cursors;
+    ScreenCursor* screenCursor = nullptr; // the cursor over the whole application (busy cursor)
     DragState drag;
 
     bool ton = true;   // sound switched on

@@ -152,6 +152,7 @@ public:
     std::function<void()> onMinimize; // M
     std::function<void()> onInfo;     // I
     std::function<void()> onClose;    // Enter on the program-end panel
+    std::function<void()> onFirstShow; // the first showing: the start screen lets its decorations go
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);
@@ -169,6 +170,8 @@ public:
     QString clockCaption() const;
     int stonesCreated() const { return stones_; }
     int stoneWidth() const { return breite; }
+    // The screen's width once unfolded (its height is always 1000).
+    int fullWidth() const { return fbreit; }
     int fallColumn() const { return spalte; }
     bool dropRequested() const { return drop; }
     bool laserMayStrike() const { return erlaubt; }

@@ -12,15 +12,33 @@
 
 namespace kadro {
 
-// Cursor shapes registered by number (95..101), shared by every window.
+// The steps of an animated cursor: frames[i] shows for ms[i] milliseconds, then the next, looping.
+struct CursorAnimation {
+    QList<QCursor> frames;
+    QList<int> ms;
+    int steps() const { return int(frames.size()); }
+};
+
+// Cursor shapes registered by number (95..101), shared by every window. A number may carry an
+// animation; get() then gives its first step.
 class CursorTable {
 public:
     void set(int number, const QCursor& c) { cursors_.insert(number, c); }
+    void setAnimated(int number, const CursorAnimation& a) {
+        if (a.steps() == 0) return;
+        animations_.insert(number, a);
+        cursors_.insert(number, a.frames.first());
+    }
     QCursor get(int number) const { return cursors_.value(number, QCursor(Qt::ArrowCursor)); }
     bool has(int number) const { return cursors_.contains(number); }
+    const CursorAnimation* animation(int number) const {
+        const auto it = animations_.constFind(number);
+        return it == animations_.constEnd() ? nullptr : &*it;
+    }
 
 private:
     QHash<int, QCursor> cursors_;
+    QHash<int, CursorAnimation> animations_;
 };
 
 // Mouse handlers in the form the screens use: button, and position in the control.

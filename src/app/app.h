@@ -1,0 +1,64 @@
+#pragma once
+// The program's windows and the state they share. Creates the windows in their fixed order
+// (start screen, game screen, then the two notices) and ends them in reverse, so the game
+// screen saves the list before the start screen plays its closing cue.
+#include "app/tform1.h"
+#include "game/shared.h"
+#include "game/tform2.h"
+#include "platform/screen_cursor.h"
+
+#include <functional>
+#include <memory>
+
+namespace kadro {
+
+class App {
+public:
+    // ini: where the score file lives. The services outlive the App.
+    App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Creates and shows the windows as the program starts. seed: the game's first random state.
+    void start(std::uint32_t seed);
+
+    // A later start of the program asks this one to come to the front.
+    void bringToFront();
+    // The application gained (true) or lost the focus.
+    void activationChanged(bool active);
+
+    // The orderly end: the windows' end handlers in reverse order of creation. Runs once.
+    void shutdown();
+    // Asks the event loop to end (the real program quits it; tests note it).
+    std::function<void(int code)> exitLoop;
+    // The plain message box; opening the information document; minimising the application.
+    // Set before start(): the start screen may need them while it is created.
+    std::function<void(const QString&)> showMessage;
+    std::function<void()> openInfo;
+    std::function<void()> minimize;
+    bool endRequested() const { return endRequested_; }
+
+    Shared& shared() { return shared_; }
+    TForm1& form1() { return *form1_; }
+    TForm2& form2() { return *form2_; }
+    ScreenCursor& screenCursor() { return cursor_; }
+    // The window the player sees now: the start screen before the hand-over, then the game.
+    QWidget* visibleScreen() const;
+
+private:
+    void endNow();
+    void saveList();
+
+    Shared shared_;
+    ScreenCursor cursor_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    // The display notice and the information notice take their places here, after the game.
+    bool started_ = false;
+    bool shutDown_ = false;
+    bool saved_ = false;
+    bool endRequested_ = false;
+};
+
+} // namespace kadro

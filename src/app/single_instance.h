@@ -1,0 +1,54 @@
+#pragma once
+// One copy of the game per user. The first copy holds a lock file in the user's runtime folder
+// and listens on a local socket that only the user can reach; a later copy finds the lock
+// taken, asks the running copy through the socket to come to the front, and ends.
+//
+// A crashed copy leaves its lock file behind; the lock records the owner's process id, so the
+// next start sees the owner is gone and takes the lock over.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace kadro {
+
+// The name the lock and the channel are built from, and the user they belong to.
+inline constexpr char16_t kInstanceName[] = u"89C5D18B-ZEL-20260725-B725-90BC23AD500B";
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // folder: where the lock file lives (the user's runtime folder); user: the account name.
+    SingleInstance(const QString& folder, const QString& user);
+    ~SingleInstance() override;
+
+    // Takes the lock. True for the first copy, which then calls listen() once its
+    // application object exists. False when another copy holds it: that copy has been asked
+    // to come to the front (as far as it could be reached within waitMs). Needs no
+    // application object, so a second copy opens no display.
+    bool claim(int waitMs = 3000);
+    // Serves the requests of later starts (needs the application's event loop).
+    bool listen();
+
+    // Called in the first copy when a later start asks it to come to the front.
+    std::function<void()> onRaise;
+
+    QString lockPath() const { return lockPath_; }
+    QString serverName() const { return serverName_; }
+
+    // The user's runtime folder (XDG_RUNTIME_DIR on Linux), the temporary folder without one.
+    static QString defaultFolder();
+
+private:
+    bool askToRaise(int waitMs);
+
+    QString lockPath_;
+    QString serverName_;
+    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QLocalServer> server_;
+};
+
+} // namespace kadro
