@@ -10,7 +10,12 @@ App::App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini)
     shared_.screenCursor = &cursor_;
 }
 
-App::~App() { shutdown(); }
+App::~App() {
+    shutdown();
+    // Reverse order of creation.
+    form2_.reset();
+    form1_.reset();
+}
 
 void App::start(std::uint32_t seed) {
     if (started_) return;
@@ -103,8 +108,6 @@ void App::shutdown() {
     if (!shared_.flags.hier && form1_) form1_->storeScoreFile();
     if (form1_) form1_->FormDestroy();
     cursor_.reset();
-    form2_.reset();
-    form1_.reset();
 }
 
 } // namespace kadro

@@ -28,7 +28,8 @@ public:
     // The application gained (true) or lost the focus.
     void activationChanged(bool active);
 
-    // The orderly end: the windows' end handlers in reverse order of creation. Runs once.
+    // The orderly end: the windows' end handlers in reverse order of creation. Runs once; the
+    // windows themselves go with the App.
     void shutdown();
     // Asks the event loop to end (the real program quits it; tests note it).
     std::function<void(int code)> exitLoop;

@@ -1,0 +1,361 @@
+// The start screen in virtual time: its layout, the glide, the hand-over, its keys and cues,
+// and what every early end leaves of the score file.
+#include "app/app.h"
+#include "controls/farb_button.h"
+#include "platform/services.h"
+#include "platform/sim_loop.h"
+#include "platform/sound.h"
+#include "resources/assets.h"
+#include "scores/score_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kadro {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class StartScreen : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Builds the program's windows as the program starts them.
+    void start(QRect area = {0, 0, 1920, 1040}, bool withDocument = true, bool soundOn = true) {
+        desktop.area = area;
+        desktop.program = QDir(dir.path()).filePath(QStringLiteral("kadro"));
+        if (withDocument) {
+            QFile doc(QDir(dir.path()).filePath(QStringLiteral("KD_INFO.pdf")));
+            ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+            doc.write("%PDF-1.4\n");
+        }
+        ini = QDir(dir.path()).filePath(QStringLiteral("KD_MRK"));
+        // A stored score file: written plain, then scrambled as it lies between runs.
+        QFile::remove(ini);
+        BestList list;
+        writeList(ini, soundOn, false, list);
+        ASSERT_TRUE(verschl(ini));
+        stored = readAll(ini);
+        app = std::make_unique<App>(loop, sound, desktop, ini);
+        app->exitLoop = [this](int code) { exitCode = code; };
+        app->showMessage = [this](const QString& m) { messages << m; };
+        app->openInfo = [this] { ++infoRequests; };
+        app->screenCursor().setApplyToApplication(false);
+        app->start(1207);
+    }
+
+    TForm1& f1() { return app->form1(); }
+    TForm2& f2() { return app->form2(); }
+    void run(int ms) { loop.runUntil(loop.now() + ms); }
+    QStringList cues() const {
+        QStringList names;
+        for (const auto& p : sound.played()) names << p.name;
+        return names;
+    }
+
+    QTemporaryDir dir;
+    SimLoop loop;
+    RecordingSound sound{loop, [](const QString& n) { return assets::sound(n); }};
+    FakeServices desktop;
+    QString ini;
+    QByteArray stored;
+    std::unique_ptr<App> app;
+    int exitCode = -1;
+    int infoRequests = 0;
+    QStringList messages;
+};
+
+TEST_F(StartScreen, LaysOutItsControlsAndStartsInTheBottomLeftCorner) {
+    start({0, 0, 1920, 1040}, true, false);
+    EXPECT_EQ(f1().size(), QSize(594, 407));
+    // The first step of the glide is made as the screen is shown.
+    EXPECT_EQ(f1().pos(), QPoint(20, 624));
+    EXPECT_EQ(f1().windowTitle(), QStringLiteral(" KALEIDROP") + QChar(0x00A0));
+    EXPECT_EQ(f2().windowTitle(), QStringLiteral("KALEIDROP"));
+    EXPECT_EQ(f1().FarbButton1->geometry(), QRect(124, 317, 113, 40));
+    EXPECT_EQ(f1().FarbButton3->geometry(), QRect(243, 317, 113, 40));
+    EXPECT_EQ(f1().FarbButton2->geometry(), QRect(362, 317, 113, 40));
+    EXPECT_FALSE(f1().FarbButton3->isHidden());
+    EXPECT_EQ(f1().hig->geometry(), f1().rect());
+    EXPECT_EQ(f1().Image1->x(), (594 - f1().Image1->width()) / 2);
+    EXPECT_EQ(f1().grauco->pos(), f1().Image1->pos());
+    EXPECT_EQ(f1().notok->geometry(), f1().noton->geometry());
+    // Sound is off in this file: the picture for "off" shows.
+    EXPECT_FALSE(f1().noton->isHidden());
+    EXPECT_TRUE(f1().notok->isHidden());
+    EXPECT_EQ(f1().Label1->caption(), QStringLiteral("Version ") + GetVersion());
+    EXPECT_EQ(f1().Label1->x(), (594 - f1().Label1->width()) / 2);
+    EXPECT_TRUE(f1().Label3->isHidden());
+    // Every cursor is there, the busy cursor animated.
+    for (int n = 95; n <= 101; ++n) EXPECT_TRUE(app->shared().cursors.has(n)) << n;
+    ASSERT_NE(app->shared().cursors.animation(101), nullptr);
+    EXPECT_EQ(app->shared().cursors.animation(101)->steps(), 8);
+    EXPECT_TRUE(messages.isEmpty());
+    // The game screen waits at 1 x 1.
+    EXPECT_EQ(f2().size(), QSize(1, 1));
+    EXPECT_TRUE(f2().isHidden());
+}
+
+TEST_F(StartScreen, WithoutTheDocumentTheRowHasTwoButtons) {
+    start({0, 0, 1920, 1040}, false);
+    EXPECT_TRUE(f1().FarbButton3->isHidden());
+    EXPECT_EQ(f1().FarbButton1->x(), 184);
+    EXPECT_EQ(f1().FarbButton2->x(), 303);
+    EXPECT_EQ(f1().FarbButton1->y(), 317);
+}
+
+TEST_F(StartScreen, ALowScreenGetsTheTallerWindowWithItsNotice) {
+    struct Case {
+        int height;
+        int windowHeight;
+        bool notice;
+    };
+    for (const Case c : {Case{999, 450, true}, Case{1000, 407, false}}) {
+        SCOPED_TRACE(c.height);
+        start({0, 0, 1920, c.height});
+        EXPECT_EQ(f1().height(), c.windowHeight);
+        EXPECT_EQ(!f1().Label3->isHidden(), c.notice);
+        if (c.notice) {
+            EXPECT_EQ(f1().Label3->y(), 386);
+        }
+        app.reset();
+    }
+}
+
+TEST_F(StartScreen, GlidesToTheMiddleThenTheLogoMoves) {
+    // Without the start cue, which holds everything up while it plays.
+    start({0, 0, 1920, 1040}, true, false);
+    // The first step is made while the screen is shown.
+    EXPECT_EQ(f1().pos(), QPoint(20, 624));
+    EXPECT_FALSE(f1().logoRunning());
+    run(32 * 10);
+    EXPECT_EQ(f1().pos(), QPoint(660, 336));
+    EXPECT_TRUE(f1().gliding());
+    run(10);
+    EXPECT_EQ(f1().pos(), QPoint(663, 316));
+    EXPECT_FALSE(f1().gliding());
+    EXPECT_TRUE(f1().logoRunning());
+    const int frame = f1().logoFrame();
+    run(assets::kLogoFrameMs);
+    EXPECT_NE(f1().logoFrame(), frame);
+    // A click stops it, the next starts it again.
+    f1().Image1Click();
+    EXPECT_FALSE(f1().logoRunning());
+    f1().Image1Click();
+    EXPECT_TRUE(f1().logoRunning());
+}
+
+TEST_F(StartScreen, ALogoClickedDuringTheGlideKeepsMoving) {
+    start({0, 0, 1920, 1040}, true, false);
+    run(50);
+    f1().Image1Click();
+    EXPECT_TRUE(f1().logoRunning());
+    run(400);
+    EXPECT_FALSE(f1().gliding());
+    EXPECT_TRUE(f1().logoRunning());
+}
+
+TEST_F(StartScreen, WeiterHandsOverAndTheGameScreenUnfolds) {
+    start();
+    run(400);
+    const QPoint place((1920 - f2().fullWidth()) / 2, 10);
+    sound.clear();
+    f1().FormKeyPress(QChar(13));
+    EXPECT_TRUE(f1().isHidden());
+    EXPECT_FALSE(f2().isHidden());
+    EXPECT_EQ(f2().pos(), place);
+    EXPECT_TRUE(app->shared().flags.hier);
+    EXPECT_EQ(f1().Image1, nullptr) << "decorations released";
+    EXPECT_EQ(f1().hig, nullptr);
+    run(36 * 10);
+    EXPECT_EQ(f2().height(), 1009);
+    EXPECT_FALSE(cues().contains(QStringLiteral("ee")));
+    run(10);
+    EXPECT_EQ(f2().size(), QSize(654, 1000));
+    EXPECT_EQ(f2().pos(), place);
+    EXPECT_EQ(cues(), (QStringList{QStringLiteral("blub"), QStringLiteral("ee")}));
+    EXPECT_EQ(app->visibleScreen(), &f2());
+    // The start screen's keys no longer reach anything released.
+    f1().FormKeyPress(QChar(13));
+    f1().Image1Click();
+    f1().setActiveLook(false);
+    run(100);
+    EXPECT_EQ(f2().size(), QSize(654, 1000));
+}
+
+TEST_F(StartScreen, WeiterDuringTheGlideStillUnfoldsTheWholeGameScreen) {
+    for (const int at : {0, 10, 50, 320}) {
+        SCOPED_TRACE(at);
+        start({0, 0, 1920, 1040}, true, false);
+        run(at);
+        ASSERT_TRUE(f1().gliding());
+        f1().FormKeyUp('W');
+        run(1000);
+        EXPECT_EQ(f2().size(), QSize(654, 1000));
+        EXPECT_FALSE(f1().logoRunning());
+        EXPECT_EQ(f1().Timery->interval(), 0);
+        app.reset();
+    }
+}
+
+TEST_F(StartScreen, CuesOfEachWayOut) {
+    using L = QStringList;
+    struct Case {
+        const char* what;
+        std::function<void(TForm1&)> act;
+        bool soundOn;
+        L cues; // after the start cue
+    };
+    const Case cases[] = {
+        {"Abbruch", [](TForm1& f) { f.FarbButton2Click(); }, true, L{"blub", "aus"}},
+        {"key A", [](TForm1& f) { f.FormKeyUp('A'); }, true, L{"blub", "aus"}},
+        {"Esc", [](TForm1& f) { f.FormKeyPress(QChar(27)); }, true, L{}},
+        {"Abbruch with sound off", [](TForm1& f) { f.FarbButton2Click(); }, false, L{}},
+        {"a close request", [](TForm1& f) { f.close(); }, true, L{"aus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sound.clear();
+        exitCode = -1;
+        start({0, 0, 1920, 1040}, true, c.soundOn);
+        run(500);
+        QStringList startCues = cues();
+        EXPECT_EQ(startCues, c.soundOn ? L{"start"} : L{});
+        sound.clear();
+        c.act(f1());
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(app->endRequested());
+        app->shutdown();
+        EXPECT_EQ(cues(), c.cues);
+        EXPECT_EQ(readAll(ini), stored) << "the score file is back in its stored form";
+        EXPECT_EQ(f1().scoreFileStores(), 1);
+        app.reset();
+    }
+}
+
+TEST_F(StartScreen, AnEndWithoutAWordFromThePlayerStoresTheFileOnce) {
+    // A termination signal ends the loop; nothing on the start screen ran.
+    start();
+    run(100);
+    app->shutdown();
+    EXPECT_EQ(readAll(ini), stored);
+    EXPECT_EQ(f1().scoreFileStores(), 1);
+    app->shutdown();
+    EXPECT_EQ(f1().scoreFileStores(), 1);
+}
+
+TEST_F(StartScreen, AfterTheHandOverTheGameScreenSavesTheList) {
+    start();
+    run(400);
+    f1().FarbButton1Click();
+    run(500);
+    app->shutdown();
+    EXPECT_EQ(f1().scoreFileStores(), 0);
+    EXPECT_TRUE(isPlainScoreFile(ini) == false) << "the list was written and scrambled";
+    ScoreFlags flags;
+    ASSERT_EQ(unscrambleAtStart(ini), StartForm::Unscrambled);
+    lesenBL(ini, flags);
+    EXPECT_FALSE(flags.falsch);
+}
+
+TEST_F(StartScreen, TheSoundPicturesComeBackToTheirPlace) {
+    start();
+    const QRect place = f1().noton->geometry();
+    for (int i = 0; i < 3; ++i) {
+        f1().notonMouseDown();
+        EXPECT_EQ(f1().noton->pos(), place.topLeft() + QPoint(2, 2));
+        EXPECT_EQ(f1().notok->pos(), f1().noton->pos());
+        f1().notonMouseUp();
+    }
+    EXPECT_EQ(f1().noton->geometry(), place);
+    EXPECT_EQ(f1().notok->geometry(), place);
+    // Three toggles: the sound is off now, and the picture says so.
+    EXPECT_FALSE(app->shared().ton);
+    EXPECT_FALSE(f1().noton->isHidden());
+    EXPECT_TRUE(f1().notok->isHidden());
+}
+
+TEST_F(StartScreen, KeyIMovesThePointerToTheButtonAndAsksForTheDocument) {
+    for (const bool withDocument : {true, false}) {
+        SCOPED_TRACE(withDocument);
+        infoRequests = 0;
+        start({0, 0, 1920, 1040}, withDocument);
+        run(400);
+        f1().FormKeyUp('I');
+        EXPECT_EQ(infoRequests, 1);
+        EXPECT_EQ(desktop.cursor,
+                  QPoint(f1().x() + f1().FarbButton3->x() + 50, f1().y() + f1().FarbButton3->y() + 20));
+        app.reset();
+        QFile::remove(QDir(dir.path()).filePath(QStringLiteral("KD_INFO.pdf")));
+    }
+}
+
+TEST_F(StartScreen, InactiveLookGreysTheScreenAndActiveBringsItBack) {
+    start();
+    run(400);
+    app->activationChanged(false);
+    EXPECT_TRUE(f1().Image1->isHidden());
+    EXPECT_FALSE(f1().grauco->isHidden());
+    EXPECT_EQ(f1().Label1->textColor(), TColor(0x808080));
+    EXPECT_EQ(f1().FarbButton1->colour(), TColor(0x8B8B8B));
+    EXPECT_EQ(f1().FarbButton2->colour(), TColor(0x8B8B8B));
+    EXPECT_EQ(f1().Image2->picture(), app->shared().blckTemplate);
+    app->activationChanged(true);
+    EXPECT_FALSE(f1().Image1->isHidden());
+    EXPECT_TRUE(f1().grauco->isHidden());
+    EXPECT_EQ(f1().Label1->textColor(), TColor(0x5D5D5D));
+    EXPECT_EQ(f1().FarbButton1->colour(), TColor(0x00D500));
+    EXPECT_EQ(f1().FarbButton2->colour(), TColor(0x6C6CFF));
+    EXPECT_EQ(f1().FarbButton3->colour(), TColor(0xFE83A2));
+    EXPECT_NE(f1().Image2->picture(), app->shared().blckTemplate);
+}
+
+TEST_F(StartScreen, TheCursorFileIsPrivateAndGoesAtTheEnd) {
+    start();
+    const QString file = f1().cursorFile();
+    ASSERT_FALSE(file.isEmpty());
+    const QFileInfo info(file);
+    EXPECT_TRUE(info.exists());
+    EXPECT_NE(info.fileName(), QStringLiteral("Time.ani"));
+    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(readAll(file), assets::animatedCursorData());
+    app->shutdown();
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(ScreenCursor, AnAnimatedCursorStepsAtItsRates) {
+    SimLoop loop;
+    CursorTable table;
+    CursorAnimation a;
+    for (int i = 0; i < 3; ++i) a.frames << QCursor(Qt::ArrowCursor);
+    a.ms = {100, 50, 200};
+    table.setAnimated(101, a);
+    ScreenCursor cursor(loop);
+    cursor.setApplyToApplication(false);
+    cursor.set(table, 101);
+    EXPECT_EQ(cursor.step(), 0);
+    loop.runUntil(99);
+    EXPECT_EQ(cursor.step(), 0);
+    loop.runUntil(100);
+    EXPECT_EQ(cursor.step(), 1);
+    loop.runUntil(150);
+    EXPECT_EQ(cursor.step(), 2);
+    loop.runUntil(349);
+    EXPECT_EQ(cursor.step(), 2);
+    loop.runUntil(350);
+    EXPECT_EQ(cursor.step(), 0);
+    cursor.reset();
+    loop.runUntil(1000);
+    EXPECT_EQ(cursor.number(), 0);
+    EXPECT_EQ(cursor.step(), 0);
+}
+
+} // namespace
+} // namespace kadro
