@@ -27,7 +27,13 @@ QString safeName(const QString& user) {
 SingleInstance::SingleInstance(const QString& folder, const QString& user) {
     const QString name = safeName(user);
     lockPath_ = QDir(folder).filePath(name + QStringLiteral(".lock"));
+#ifdef Q_OS_UNIX
+    // A socket in the user's own folder rather than the shared temporary one, where another
+    // user could hold the name.
+    serverName_ = QDir(folder).filePath(name + QStringLiteral(".sock"));
+#else
     serverName_ = name;
+#endif
 }
 
 SingleInstance::~SingleInstance() {

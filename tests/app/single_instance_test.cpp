@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -68,8 +69,8 @@ TEST(SingleInstance, NamesAreSafeWhateverTheUserIsCalled) {
     QTemporaryDir dir;
     SingleInstance odd(dir.path(), QStringLiteral("../../etc/ x"));
     EXPECT_TRUE(odd.lockPath().startsWith(dir.path() + QLatin1Char('/')));
-    EXPECT_FALSE(odd.serverName().contains(QLatin1Char('/')));
-    EXPECT_TRUE(odd.serverName().startsWith(QStringLiteral("89C5D18B-ZEL-20260725-B725-90BC23AD500B-")));
+    EXPECT_TRUE(QFileInfo(odd.lockPath()).fileName().startsWith(QStringLiteral("89C5D18B-ZEL-20260725-B725-90BC23AD500B-")));
+    EXPECT_EQ(QFileInfo(odd.lockPath()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays the real game on a private X server and checks what the screen shows.
 
-Starts Xvfb on a free display of :90..:99, runs a private copy of the game there, presses
-Enter (start), holds Space (drop) and presses S (stop), and checks pixels of screenshots at
+Starts Xvfb on a free display of :90..:99, runs a private copy of the game there, hands over
+from the start screen with Enter, then presses Enter (start), holds Space (drop) and S (stop), and checks pixels of screenshots at
 known places of the 654 x 1000 game screen. The screenshots are saved as PNG files.
 
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
@@ -108,11 +108,21 @@ def play(args, checks):
         log = os.path.join(args.shots, "kadro.log")
         t0 = time.monotonic()
         proc = game.start(x, log=log)
-        wid = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
-        if not checks.check(bool(wid), "the game window appears",
-                            f"after {time.monotonic() - t0:.2f} s" if wid else f"exit status {proc.poll()}"):
+        # The start screen comes first; Enter hands over to the game screen.
+        start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
+        if not checks.check(bool(start), "the start screen appears",
+                            f"after {time.monotonic() - t0:.2f} s" if start else f"exit status {proc.poll()}"):
             return
         root_w = int(x.run("xwininfo", "-root").split("Width:")[1].split()[0])
+        root_h = int(x.run("xwininfo", "-root").split("Height:")[1].split()[0])
+        middle = ((root_w - 594) // 2, (root_h - 407) // 2, 594, 407)
+        arrived = xs.wait_for(lambda: xs.window_geometry(x, start) == middle, 10.0)
+        checks.check(arrived, "the start screen glides to the middle", str(xs.window_geometry(x, start)))
+        x.run("xdotool", "windowfocus", "--sync", str(start))
+        x.run("xdotool", "key", "Return")
+        wid = xs.wait_for(lambda: (w := xs.find_window(x)) and w != start and w, 10.0)
+        if not checks.check(bool(wid), "the game window appears after Enter"):
+            return
         expected = ((root_w - WIN_W) // 2, WIN_TOP, WIN_W, WIN_H)
         # The window may be mapped before it reaches its final place and size.
         geometry = xs.wait_for(lambda: (g := xs.window_geometry(x, wid)) == expected and g, 5.0) \

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""The program's first seconds on a private X server with a window manager (openbox).
+
+Checks that the start screen glides from the bottom-left corner to the middle, that Enter hands
+over to the game screen, which unfolds to 654 x 1000 at its place, that a second start ends with
+exit status 0 and brings the running copy back from the task bar, that of two copies started at
+the same instant exactly one runs, and that a killed copy does not block the next start.
+
+Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source folder free of caches
+import xsession as xs  # noqa: E402
+
+START_W, START_H = 594, 407
+GAME_W, GAME_H, GAME_TOP = 654, 1000, 10
+
+
+class Checks:
+    def __init__(self):
+        self.failed = []
+
+    def check(self, ok, what, detail=""):
+        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
+        if not ok:
+            self.failed.append(what)
+        return ok
+
+
+def viewable(x, wid):
+    try:
+        return "IsViewable" in x.run("xwininfo", "-id", str(wid))
+    except RuntimeError:
+        return False
+
+
+def visible_windows(x):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", xs.WINDOW_NAME], env=x.env(),
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return [int(w) for w in r.stdout.split()]
+
+
+def run(args, checks):
+    x = xs.Xvfb(log_dir=args.shots)
+    wm = game = None
+    extra = []
+    try:
+        wm = xs.spawn(["openbox", "--sm-disable"], env=x.env(), log=os.path.join(args.shots, "openbox.log"))
+        xs.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK" in x.run("xprop", "-root", check=False), 10.0, 0.05)
+        game = xs.GameCopy(args.game, args.info)
+        env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=game.runtime)
+
+        def launch(name):
+            return xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, name))
+
+        middle = ((x.width - START_W) // 2, (x.height - START_H) // 2, START_W, START_H)
+        t0 = time.monotonic()
+        proc = game.proc = launch("kadro.log")
+        start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0, 0.005)
+        if not checks.check(bool(start), "the start screen appears",
+                            f"after {time.monotonic() - t0:.3f} s" if start else f"exit status {proc.poll()}"):
+            return
+
+        # The glide: the window moves right and up in steps until it rests in the middle.
+        seen = []
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            g = xs.window_geometry(x, start)
+            if not seen or seen[-1] != g:
+                seen.append(g)
+            if g == middle:
+                break
+        lefts = [g[0] for g in seen]
+        checks.check(seen and seen[-1] == middle, "the start screen glides to the middle of the work area",
+                     f"ends at {seen[-1] if seen else None}, expected {middle}")
+        checks.check(len(seen) >= 5 and lefts == sorted(lefts), "it moves in steps, rightwards",
+                     f"{len(seen)} places seen")
+        xs.screenshot(x).save_png(os.path.join(args.shots, "start-screen.png"))
+
+        # Enter hands over: the game screen unfolds at its final top-left corner.
+        x.run("xdotool", "windowactivate", "--sync", str(start), check=False)
+        x.run("xdotool", "windowfocus", "--sync", str(start))
+        x.run("xdotool", "key", "Return")
+        wid = xs.wait_for(lambda: next((w for w in visible_windows(x) if w != start), None), 10.0, 0.005)
+        if not checks.check(bool(wid), "the game screen appears after Enter"):
+            return
+        sizes = []
+        final = ((x.width - GAME_W) // 2, GAME_TOP, GAME_W, GAME_H)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            g = xs.window_geometry(x, wid)
+            if not sizes or sizes[-1] != g:
+                sizes.append(g)
+            if g == final:
+                break
+        checks.check(sizes and sizes[-1] == final, "the game screen unfolds to 654 x 1000 at its place",
+                     f"ends at {sizes[-1] if sizes else None}, expected {final}")
+        checks.check(len(sizes) >= 3 and all(g[:2] == final[:2] for g in sizes),
+                     "it grows from its top-left corner", f"{len(sizes)} sizes seen")
+        checks.check(not viewable(x, start), "the start screen has left the screen")
+        xs.screenshot(x).save_png(os.path.join(args.shots, "game-screen.png"))
+
+        # A second start while the game screen is minimised: it comes back, and the newcomer ends.
+        x.run("xdotool", "windowminimize", "--sync", str(wid), check=False)
+        gone = xs.wait_for(lambda: not viewable(x, wid), 5.0)
+        checks.check(gone, "the game screen can be minimised")
+        second = launch("second.log")
+        try:
+            status = second.wait(10)
+        except subprocess.TimeoutExpired:
+            status = None
+        checks.check(status == 0, "a second start ends with exit status 0", f"status {status}")
+        back = xs.wait_for(lambda: viewable(x, wid), 5.0)
+        checks.check(back, "the running copy comes back to the screen")
+        checks.check(proc.poll() is None, "the first copy still runs")
+        checks.check(len(visible_windows(x)) == 1, "one window of the game on the screen",
+                     f"{len(visible_windows(x))} visible")
+
+        # A killed copy leaves its lock behind; the next start takes it over.
+        proc.kill()
+        proc.wait()
+        again = game.proc = launch("again.log")
+        appeared = xs.wait_for(lambda: again.poll() is None and xs.find_window(x), 20.0)
+        checks.check(bool(appeared), "after a killed copy the next start runs")
+        xs.stop(again)
+
+        # Two copies at the same instant: exactly one stays.
+        xs.wait_for(lambda: not visible_windows(x), 5.0)
+        pair = [launch("pair-1.log"), launch("pair-2.log")]
+        extra.extend(pair)
+        xs.wait_for(lambda: any(p.poll() is not None for p in pair), 10.0)
+        time.sleep(0.5)
+        running = [p for p in pair if p.poll() is None]
+        ended = [p.returncode for p in pair if p.poll() is not None]
+        checks.check(len(running) == 1 and ended == [0], "of two copies started at once exactly one runs",
+                     f"{len(running)} running, exit status of the others {ended}")
+        for p in running:
+            # Esc ends the start screen at once; the copy must leave in order.
+            w = xs.wait_for(lambda: xs.find_window(x), 10.0)
+            if w:
+                x.run("xdotool", "windowactivate", "--sync", str(w), check=False)
+                x.run("xdotool", "windowfocus", "--sync", str(w), check=False)
+                x.run("xdotool", "key", "Escape")
+            try:
+                code = p.wait(10)
+            except subprocess.TimeoutExpired:
+                code = None
+            checks.check(code == 0, "Esc on the start screen ends the program", f"status {code}")
+        leftovers = [f for f in os.listdir(game.runtime) if not f.startswith(".")]
+        checks.check(not any(f.endswith(".lock") for f in leftovers), "an orderly end leaves no lock file",
+                     " ".join(leftovers))
+    finally:
+        for p in extra:
+            xs.stop(p)
+        if game:
+            game.close()
+        xs.stop(wm)
+        x.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--game", required=True, help="the kadro executable")
+    parser.add_argument("--info", help="KD_INFO.pdf, copied next to the game")
+    parser.add_argument("--shots", required=True, help="folder for the screenshots")
+    parser.add_argument("--time-limit", type=float, default=150.0)
+    args = parser.parse_args()
+
+    missing = xs.missing_tools(xs.TOOLS + ("openbox", "xprop"))
+    if missing:
+        print(f"skipped: missing tools: {' '.join(missing)} (Debian: xvfb xdotool imagemagick x11-utils openbox)")
+        return 77
+    os.makedirs(args.shots, exist_ok=True)
+
+    def interrupted(signum, _frame):
+        raise SystemExit(f"stopped by signal {signum}")
+
+    def too_slow(_signum, _frame):
+        raise TimeoutError(f"the run took more than {args.time_limit:.0f} s")
+
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGINT, interrupted)
+    signal.signal(signal.SIGALRM, too_slow)
+    signal.alarm(int(args.time_limit))
+
+    checks = Checks()
+    started = time.monotonic()
+    try:
+        run(args, checks)
+    except (RuntimeError, TimeoutError, OSError) as e:
+        checks.check(False, "the run completes", str(e))
+    signal.alarm(0)
+    print(f"{'FAILED' if checks.failed else 'passed'} in {time.monotonic() - started:.1f} s; "
+          f"screenshots in {args.shots}")
+    if checks.failed:
+        for name in sorted(os.listdir(args.shots)):
+            if name.endswith(".log"):
+                with open(os.path.join(args.shots, name), errors="replace") as f:
+                    print(f"--- {name} ---\n{f.read()}", flush=True)
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
