@@ -273,9 +273,24 @@ def measure(subject, args, template):
         result["start_ms"] = [s * 1000 for s in starts]
 
         proc = subject.start(x)
-        wid = xs.wait_for(lambda: xs.find_window(x, subject.window[1], subject.window[0]), 20.0)
+        wid = xs.wait_for(lambda: xs.find_window(x, subject.window[1], subject.window[0]), 20.0, 0.002)
         if not wid:
             raise RuntimeError(f"no {subject.name} window")
+        if isinstance(subject, Kadro):
+            # The start screen: its start cue and glide (about 0.7 s), then waiting with the
+            # logo moving; Enter hands over to the game screen.
+            cpu = cpu_share([proc.pid, x.proc.pid], 0.7)
+            result["glide_cpu"], result["glide_x_cpu"] = cpu[proc.pid], cpu[x.proc.pid]
+            time.sleep(args.settle)
+            cpu = cpu_share([proc.pid, x.proc.pid], args.seconds)
+            result["logo_cpu"], result["logo_x_cpu"] = cpu[proc.pid], cpu[x.proc.pid]
+            start = wid
+            x.run("xdotool", "windowfocus", "--sync", str(start))
+            x.run("xdotool", "key", "Return")
+            wid = xs.wait_for(lambda: (w := xs.find_window(x, subject.window[1], subject.window[0])) != start
+                              and w, 10.0)
+            if not wid:
+                raise RuntimeError("no game screen after the hand-over")
         time.sleep(args.settle)
         cpu = cpu_share([proc.pid, x.proc.pid], args.seconds)
         result["idle_cpu"], result["idle_x_cpu"] = cpu[proc.pid], cpu[x.proc.pid]
@@ -324,6 +339,14 @@ def report(results, args):
     def cpu(key):
         return lambda r: f"{r[key][0]:.1f} ({r[key][1]:.0f}/s)"
 
+    def cpu_or_na(key):
+        return lambda r: cpu(key)(r) if key in r else "n/a"
+
+    row("CPU start screen gliding, program (%, 0.7 s; wake-ups)", "", cpu_or_na("glide_cpu"))
+    row("CPU start screen gliding, X server (%; wake-ups)", "", cpu_or_na("glide_x_cpu"))
+    row(f"CPU start screen waiting, logo moving, program (%, {args.seconds:.0f} s; wake-ups)", "",
+        cpu_or_na("logo_cpu"))
+    row("CPU start screen waiting, X server (%; wake-ups)", "", cpu_or_na("logo_x_cpu"))
     row(f"CPU idle, program (%, {args.seconds:.0f} s; wake-ups)", "0.0", cpu("idle_cpu"))
     row("CPU idle, X server (%; wake-ups)", "0.0", cpu("idle_x_cpu"))
     row(f"CPU playing, program (%, {args.seconds:.0f} s; wake-ups)", "<= 2", cpu("play_cpu"))

@@ -330,6 +330,28 @@ TEST_F(StartScreen, TheCursorFileIsPrivateAndGoesAtTheEnd) {
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+TEST_F(StartScreen, ABusyCursorThatCannotBeWrittenIsReportedAndTheStartGoesOn) {
+    const QByteArray before = qgetenv("TMPDIR");
+    // A temporary "folder" that is a file: nothing can be created in it, not even by root.
+    const QString notAFolder = QDir(dir.path()).filePath(QStringLiteral("not-a-folder"));
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
+    start();
+    if (before.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("FEHLER")});
+    EXPECT_EQ(app->shared().cursors.animation(101), nullptr);
+    EXPECT_TRUE(f1().cursorFile().isEmpty());
+    run(400);
+    f1().FarbButton1Click();
+    run(500);
+    EXPECT_EQ(f2().size(), QSize(654, 1000));
+}
+
 TEST(ScreenCursor, AnAnimatedCursorStepsAtItsRates) {
     SimLoop loop;
     CursorTable table;
