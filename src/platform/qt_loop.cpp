@@ -1,10 +1,12 @@
 #include "qt_loop.h"
 
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace kadro {
 namespace {
@@ -113,11 +115,18 @@ void QtLoop::joinGrid(GridClient* c) {
         beat_->setTimerType(Qt::PreciseTimer);
         QObject::connect(beat_, &QTimer::timeout, &context_, [this] { onBeat(); });
     }
-    if (!beat_->isActive()) {
-        const qint64 now = clock_.elapsed();
-        nextBeat_ = (now / gridMs_ + 1) * gridMs_;
+    const qint64 now = clock_.elapsed();
+    const qint64 wanted = std::max(beatFor(c->due()), (now / gridMs_ + 1) * gridMs_);
+    if (!beat_->isActive() || wanted < nextBeat_) {
+        nextBeat_ = wanted;
         beat_->start(int(nextBeat_ - now));
     }
+}
+
+qint64 QtLoop::beatFor(qint64 due) const {
+    // The first beat at which a timer due then fires: within half a beat of its due time.
+    const qint64 earliest = due - gridMs_ / 2;
+    return earliest <= 0 ? 0 : (earliest + gridMs_ - 1) / gridMs_ * gridMs_;
 }
 
 void QtLoop::leaveGrid(GridClient* c) {
@@ -127,6 +136,7 @@ void QtLoop::leaveGrid(GridClient* c) {
 }
 
 void QtLoop::onBeat() {
+    ++beats_;
     const qint64 now = clock_.elapsed();
     // The next beat first, so that beats go on inside a wait a handler makes.
     nextBeat_ += gridMs_;
@@ -143,7 +153,20 @@ void QtLoop::onBeat() {
         if (c->due() > now + gridMs_ / 2) continue;
         c->beat(now);
     }
-    if (gridClients_.empty()) beat_->stop();
+    if (gridClients_.empty()) {
+        beat_->stop();
+        return;
+    }
+    // Sleep through the beats at which nothing falls due (a slow timer alone, such as the
+    // logo's, needs no wake-up every beat).
+    const qint64 after = clock_.elapsed();
+    qint64 first = std::numeric_limits<qint64>::max();
+    for (GridClient* c : gridClients_) first = std::min(first, c->due());
+    const qint64 wanted = std::max(beatFor(first), (after / gridMs_ + 1) * gridMs_);
+    if (wanted > nextBeat_ && beat_->isActive()) {
+        nextBeat_ = wanted;
+        beat_->start(int(nextBeat_ - after));
+    }
 }
 QtLoop::~QtLoop() = default;
 

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 #include <vector>
 
 namespace kadro {
@@ -33,6 +34,8 @@ public:
     // own (the default).
     void setGrid(int gridMs) { gridMs_ = gridMs; }
     int grid() const { return gridMs_; }
+    // Beats so far: the program's wake-ups for its timers.
+    std::uint64_t beats() const { return beats_; }
 
     class GridClient {
     public:
@@ -42,6 +45,7 @@ public:
     };
     void joinGrid(GridClient* c);
     void leaveGrid(GridClient* c);
+    qint64 beatFor(qint64 due) const;
 
 private:
     void releaseHeld();
@@ -52,6 +56,7 @@ private:
     std::vector<Timer*> held_;
     QObject context_; // receiver of the queued release; a pending one dies with the loop
     int gridMs_ = 0;
+    std::uint64_t beats_ = 0;
     std::vector<GridClient*> gridClients_;
     QTimer* beat_ = nullptr;
     qint64 nextBeat_ = 0;

@@ -65,5 +65,20 @@ TEST(GridLoop, StoppedTimersLeaveNothingToWakeFor) {
     EXPECT_EQ(ticks, before);
 }
 
+TEST(GridLoop, ASlowTimerAloneWakesOnlyWhenItIsDue) {
+    QtLoop loop;
+    loop.setGrid(10);
+    int ticks = 0;
+    Timer slow(loop, 90, [&] { ++ticks; });
+    loop.pause(1000);
+    ASSERT_GT(ticks, 3);
+    // One beat per tick, not one every 10 ms; a timer that joins meanwhile is not late.
+    EXPECT_LE(loop.beats(), std::uint64_t(ticks) + 2);
+    int fast = 0;
+    Timer quick(loop, 10, [&] { ++fast; });
+    loop.pause(300);
+    EXPECT_GT(fast, 10);
+}
+
 } // namespace
 } // namespace kadro
