@@ -70,15 +70,20 @@ def run(args, checks):
             return
 
         # The glide: the window moves right and up in steps until it rests in the middle.
-        seen = []
+        seen, times = [], []
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             g = xs.window_geometry(x, start)
             if not seen or seen[-1] != g:
                 seen.append(g)
+                times.append(time.monotonic())
             if g == middle:
                 break
         lefts = [g[0] for g in seen]
+        if len(times) > 2:
+            # From the first place seen after the start cue to the middle; steps are 20 px here.
+            steps = (seen[-1][0] - seen[1][0]) / max(1, (middle[0] - seen[0][0]) // 34)
+            print(f"     glide: {steps:.0f} steps in {times[-1] - times[1]:.3f} s", flush=True)
         checks.check(seen and seen[-1] == middle, "the start screen glides to the middle of the work area",
                      f"ends at {seen[-1] if seen else None}, expected {middle}")
         checks.check(len(seen) >= 5 and lefts == sorted(lefts), "it moves in steps, rightwards",
@@ -92,15 +97,18 @@ def run(args, checks):
         wid = xs.wait_for(lambda: next((w for w in visible_windows(x) if w != start), None), 10.0, 0.005)
         if not checks.check(bool(wid), "the game screen appears after Enter"):
             return
-        sizes = []
+        sizes, grown = [], []
         final = ((x.width - GAME_W) // 2, GAME_TOP, GAME_W, GAME_H)
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             g = xs.window_geometry(x, wid)
             if not sizes or sizes[-1] != g:
                 sizes.append(g)
+                grown.append(time.monotonic())
             if g == final:
                 break
+        if len(grown) > 1:
+            print(f"     unfolding: {len(sizes)} sizes seen in {grown[-1] - grown[0]:.3f} s (37 ticks)", flush=True)
         checks.check(sizes and sizes[-1] == final, "the game screen unfolds to 654 x 1000 at its place",
                      f"ends at {sizes[-1] if sizes else None}, expected {final}")
         checks.check(len(sizes) >= 3 and all(g[:2] == final[:2] for g in sizes),
