@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "game/pictures.h"
+
 #include <QGuiApplication>
 
 namespace kadro {
@@ -13,6 +15,8 @@ App::App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini)
 App::~App() {
     shutdown();
     // Reverse order of creation.
+    hints_.reset();
+    form3_.reset();
     form2_.reset();
     form1_.reset();
 }
@@ -38,11 +42,19 @@ void App::start(std::uint32_t seed) {
     form2_->random().seed(seed);
     form2_->setClockMinutes(form1_->settings().anz);
     form2_->FormCreate();
+    // The game screen's set-up makes the application's tool tips its own.
+    QFont tipFont = pictures::rounded(23);
+    tipFont.setWeight(QFont::Normal);
+    hints_ = std::make_unique<TMyHintWindow>(tipFont);
     form2_->onFirstShow = [this] { form1_->releaseDecorations(); };
-    // Until the game window has its own end, every way out of the game ends the program here.
     form2_->onEnd = [this] { endNow(); };
-    form2_->onEscape = [this] { endNow(); };
-    form2_->onClose = [this] { endNow(); };
+    form2_->onStartScreenLook = [this](bool active) { form1_->setActiveLook(active); };
+    form2_->displayNoticeShown = [this] { return form3_ && form3_->isVisible(); };
+    form2_->showDisplayNotice = [this] {
+        form1_->stopTimers();
+        form1_->hide();
+        form3_->FormShow();
+    };
     form2_->onInfo = [this] {
         if (openInfo) openInfo();
     };
@@ -50,6 +62,10 @@ void App::start(std::uint32_t seed) {
         if (minimize) minimize();
     };
     form1_->setGameScreen(form2_.get());
+
+    form3_ = std::make_unique<TForm3>(shared_);
+    form3_->FormCreate();
+    form3_->closeGameScreen = [this] { form2_->close(); };
 
     // The caption by which a second start would find the start screen: it differs from the
     // application title and the game screen's caption by its spaces.
@@ -72,16 +88,34 @@ void App::bringToFront() {
 }
 
 void App::activationChanged(bool active) {
-    if (!form1_ || shutDown_) return;
-    // The game screen's own look comes with its window behaviour; before it is shown the start
-    // screen shows whether the program has the focus.
-    if (form2_ && !form2_->isHidden()) return;
-    form1_->setActiveLook(active);
+    if (!form2_ || shutDown_ || endRequested_) return;
+    if (active)
+        form2_->Myactivate();
+    else
+        form2_->Mydeactivate();
+}
+
+void App::displayModeSeen(QSize size, int depth) {
+    if (!displaySize_.isValid()) {
+        displaySize_ = size;
+        displayDepth_ = depth;
+        return;
+    }
+    if (size == displaySize_ && depth == displayDepth_) return;
+    displaySize_ = size;
+    displayDepth_ = depth;
+    displayChanged();
+}
+
+void App::displayChanged() {
+    if (!form2_ || shutDown_ || endRequested_) return;
+    form2_->WMDisplayChange();
 }
 
 void App::endNow() {
     if (endRequested_) return;
     endRequested_ = true;
+    if (form3_) form3_->hide();
     if (form2_) form2_->hide();
     if (form1_) form1_->hide();
     if (exitLoop) exitLoop(0);

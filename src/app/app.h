@@ -3,9 +3,11 @@
 // (start screen, game screen, then the two notices) and ends them in reverse, so the game
 // screen saves the list before the start screen plays its closing cue.
 #include "app/tform1.h"
+#include "app/tform3.h"
 #include "game/shared.h"
 #include "game/tform2.h"
 #include "platform/screen_cursor.h"
+#include "window/hint_window.h"
 
 #include <functional>
 #include <memory>
@@ -27,6 +29,12 @@ public:
     void bringToFront();
     // The application gained (true) or lost the focus.
     void activationChanged(bool active);
+    // The primary screen's resolution or colour depth changed.
+    void displayChanged();
+    // The primary screen's mode as it is now: the first one seen is the one the windows are
+    // laid out for; a different one later is a change of the display settings. A change of
+    // the work area alone (a panel appearing) is none.
+    void displayModeSeen(QSize size, int depth);
 
     // The orderly end: the windows' end handlers in reverse order of creation. Runs once; the
     // windows themselves go with the App.
@@ -43,6 +51,8 @@ public:
     Shared& shared() { return shared_; }
     TForm1& form1() { return *form1_; }
     TForm2& form2() { return *form2_; }
+    TForm3& form3() { return *form3_; }
+    TMyHintWindow* hints() { return hints_.get(); }
     ScreenCursor& screenCursor() { return cursor_; }
     // The window the player sees now: the start screen before the hand-over, then the game.
     QWidget* visibleScreen() const;
@@ -55,7 +65,11 @@ private:
     ScreenCursor cursor_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
-    // The display notice and the information notice take their places here, after the game.
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TMyHintWindow> hints_;
+    // The information notice takes its place here, after the display notice.
+    QSize displaySize_;
+    int displayDepth_ = 0;
     bool started_ = false;
     bool shutDown_ = false;
     bool saved_ = false;

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 
 using namespace kadro;
@@ -70,10 +71,23 @@ int main(int argc, char** argv) {
                      [&game](Qt::ApplicationState s) { game.activationChanged(s == Qt::ApplicationActive); });
     quitOnTerminationSignals(&app);
 
+    // The display guard: the primary screen's resolution and depth, now and whenever a screen
+    // changes.
+    const auto watchDisplay = [&game] {
+        if (const QScreen* s = QGuiApplication::primaryScreen()) game.displayModeSeen(s->size(), s->depth());
+    };
+    const auto watchScreen = [&](QScreen* s) {
+        QObject::connect(s, &QScreen::geometryChanged, &app, watchDisplay);
+    };
+    for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
+    QObject::connect(&app, &QGuiApplication::screenAdded, &app, watchScreen);
+    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, watchDisplay);
+
     game.showMessage = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
     game.openInfo = [&] { desktop.openDocument(game.form1().infoPath()); };
     game.minimize = [] { minimieren(); };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    watchDisplay();
 
     const int rc = QApplication::exec();
     game.shutdown();

@@ -486,10 +486,14 @@ void TForm1::closeEvent(QCloseEvent* e) {
     FormClose();
 }
 
-void TForm1::FormDestroy() {
+void TForm1::stopTimers() {
     Timery->setInterval(0);
     Timerx->setInterval(0);
     setLogoRunning(false);
+}
+
+void TForm1::FormDestroy() {
+    stopTimers();
     wave(QStringLiteral("aus"), 0, sh.mit);
     sh.blck = QImage();
     sh.bm = QImage();

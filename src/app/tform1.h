@@ -61,6 +61,8 @@ public:
     void setActiveLook(bool active);
     // The game screen's first showing lets the decorative controls go.
     void releaseDecorations();
+    // Stops the glide, the unfolding and the logo (the program is about to end).
+    void stopTimers();
     // Puts the score file back into its stored form; does it once per run, whoever asks.
     void storeScoreFile();
 

@@ -16,7 +16,7 @@ void TForm2::FormKeyDown(int key) {
 void TForm2::FormKeyPress(QChar key) {
     if (key.unicode() == 27) {
         sh.mit = false;
-        if (onEscape) onEscape();
+        if (onEnd) onEnd();
     }
 }
 
@@ -32,11 +32,11 @@ void TForm2::FormKeyUp(int key) {
         return;
     case 'E':
     case 'A':
-        if (onEnd) onEnd();
+        PEnde();
         return;
     case 'L': laut(); return;
     case 'M':
-        if (onMinimize) onMinimize();
+        minblau();
         return;
     case 'I':
         sh.desktop.setCursorPos(QPoint(x() + ifo->x() + 20, y() + ifo->y() + 20));
@@ -61,7 +61,7 @@ void TForm2::FormKeyUp(int key) {
         } else {
             wave(QStringLiteral("blub"), 1, true);
             pause(100);
-            if (onClose) onClose();
+            close();
         }
         return;
     case vk::Space:

@@ -142,12 +142,8 @@ void TForm2::createControls() {
     best = pictButton(QStringLiteral("viewo"), QStringLiteral("viewu"), QStringLiteral("Punkte-Liste"), 96);
     lsp = pictButton(QStringLiteral("lsgno"), QStringLiteral("lsgnu"), QStringLiteral("Ton ein / aus"), 98);
     ifo = pictButton(QStringLiteral("ifoo"), QStringLiteral("ifou"), QStringLiteral("Info"), 95);
-    aus->mouse.up = [this](Qt::MouseButton, QPoint) {
-        if (onEnd) onEnd();
-    };
-    min->mouse.up = [this](Qt::MouseButton, QPoint) {
-        if (onMinimize) onMinimize();
-    };
+    aus->mouse.up = [this](Qt::MouseButton, QPoint) { PEnde(); };
+    min->mouse.up = [this](Qt::MouseButton, QPoint) { minblau(); };
     best->mouse.up = [this](Qt::MouseButton, QPoint) { bestMouseUp(); };
     lsp->mouse.up = [this](Qt::MouseButton, QPoint) { laut(); };
     ifo->mouse.up = [this](Qt::MouseButton, QPoint) {

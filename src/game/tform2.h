@@ -146,13 +146,28 @@ public:
     void PTMouseUp();
     void panelpos();
 
-    // Hooks for the window behaviour that later parts of the program install.
-    std::function<void()> onEnd;      // end the program (E, A)
-    std::function<void()> onEscape;   // end at once (Esc)
-    std::function<void()> onMinimize; // M
-    std::function<void()> onInfo;     // I
-    std::function<void()> onClose;    // Enter on the program-end panel
+    // ---- the window: focus, minimise, the end (game_window.cpp)
+    void Myminimize();
+    void wieder();
+    void Myactivate();
+    void Mydeactivate();
+    void MyRestore();
+    void prfact(TColor c);
+    void minblau();
+    void parentwechsel();
+    void PEnde();
+    void FormClose();
+    // A change of the display settings while the program runs.
+    void WMDisplayChange();
+
+    // What the program around the screen provides.
+    std::function<void()> onEnd;      // end the program at once (its end handlers run)
+    std::function<void()> onMinimize; // minimise the whole application
+    std::function<void()> onInfo;     // I, the information button
     std::function<void()> onFirstShow; // the first showing: the start screen lets its decorations go
+    std::function<void(bool active)> onStartScreenLook; // focus changes before the game screen shows
+    std::function<bool()> displayNoticeShown; // the display notice is up
+    std::function<void()> showDisplayNotice;  // and this shows it
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);
@@ -196,6 +211,10 @@ public:
     TPictBtn *aus = nullptr, *min = nullptr, *best = nullptr, *lsp = nullptr, *ifo = nullptr, *PT = nullptr;
     Panel* Panel1 = nullptr;
     std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void createControls();

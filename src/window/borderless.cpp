@@ -88,6 +88,15 @@ void Rahmen(Image& control, TColor hell, TColor dunkel, int rand) {
     control.pictureChanged();
 }
 
+void H23(QSize client, TColor colour, Image& img) {
+    img.setAutoSize(true);
+    img.move(0, 0);
+    QImage pic(client, QImage::Format_RGB32);
+    pic.fill(toQColor(colour));
+    Rahmen(pic, 0x77CF77, 0x008F00, 8 + 1);
+    img.setPicture(pic);
+}
+
 QSize tileCounts(QSize area, QSize tile) {
     if (tile.width() <= 0 || tile.height() <= 0) throw std::invalid_argument("background tile is empty");
     return QSize(std::max(area.width(), 0) / tile.width() + 1,

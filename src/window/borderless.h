@@ -46,6 +46,11 @@ void Rahmen(QImage& picture, TColor hell, TColor dunkel, int rand);
 // The same on an Image control's picture, which is then shown.
 void Rahmen(Image& control, TColor hell, TColor dunkel, int rand);
 
+// Turns img into a framed backdrop over a whole client area of that size and colour: filled
+// with the colour, framed light 0x77CF77 and dark 0x008F00. The notices draw their frame with a
+// pen two pixels wide, so every one of the nine lines is doubled inwards.
+void H23(QSize client, TColor colour, Image& img);
+
 // Number of tile columns and rows that cover an area: one more than fits in each direction,
 // so the right and bottom edges get a cut tile. Throws std::invalid_argument for an empty tile.
 QSize tileCounts(QSize area, QSize tile);

@@ -1,0 +1,85 @@
+#include "app/tform3.h"
+
+#include "controls/pict_btn.h"
+#include "game/pictures.h"
+#include "window/borderless.h"
+
+namespace kadro {
+
+TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowTitle(QStringLiteral("KALEIDROP"));
+    onKeyPress = [this](QChar c) { FormKeyPress(c); };
+    resize(545, 350);
+    setColor(0x12B60A);
+
+    hig = new Image(this);
+    klein = new Image(this);
+    klein->setAutoSize(true);
+    klein->setTransparent(true);
+    klein->setPicture(pictures::bitmap(QStringLiteral("klein3")));
+    klein->move(0, 37);
+    const QString lines[] = {QStringLiteral("Die Bildschirmeinstellung"), QStringLiteral("wurde geändert."),
+                             QStringLiteral("Das Programm muss leider"), QStringLiteral("beendet werden!")};
+    Label** labels[] = {&Label5, &Label1, &Label2, &Label3};
+    const int tops[] = {131, 174, 217, 260};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new Label(this);
+        l->setLabelFont(pictures::rounded(32));
+        l->setTextColor(0x000000);
+        l->setCaption(lines[i]);
+        l->move(73, tops[i]);
+        *labels[i] = l;
+    }
+    aus = new TPictBtn(this);
+    aus->setPictUp(pictures::bitmap(QStringLiteral("auso")));
+    aus->setPictDown(pictures::bitmap(QStringLiteral("ausu")));
+    aus->setTransparency(true);
+    aus->setGeometry(481, 21, 40, 40);
+    aus->mouse.up = [this](Qt::MouseButton, QPoint) { weg(); };
+
+    for (QWidget* w : std::initializer_list<QWidget*>{hig, klein, Label5, Label1, Label2, Label3}) {
+        MouseHandlers* m = w == hig || w == klein ? &static_cast<Image*>(w)->mouse : &static_cast<Label*>(w)->mouse;
+        m->down = [this](Qt::MouseButton, QPoint) { higMouseDown(); };
+        m->move = [this](QPoint) { higMouseMove(); };
+        m->up = [this](Qt::MouseButton, QPoint) { higMouseUp(); };
+    }
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::FormCreate() {
+    aus->setCursor(sh.cursors.get(97));
+    klein->move((width() - klein->width()) / 2, klein->y());
+    H23(size(), color(), *hig);
+    hig->lower();
+}
+
+void TForm3::FormShow() {
+    const QRect area = sh.desktop.workArea();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    show();
+    raise();
+    activateWindow();
+    if (sh.ton) sh.sound.play(QStringLiteral("error"), false);
+}
+
+void TForm3::FormKeyPress(QChar key) {
+    if (key == QChar(13) || key == QChar(27)) weg();
+}
+
+void TForm3::weg() {
+    if (leaving_) return;
+    leaving_ = true;
+    if (sh.ton) sh.sound.play(QStringLiteral("blub"), true);
+    sh.loop.block(20);
+    if (closeGameScreen) closeGameScreen();
+}
+
+void TForm3::higMouseDown() { festlegen(sh.drag, sh.desktop, *this); }
+
+void TForm3::higMouseMove() { verschieben(sh.drag, sh.desktop, *this, sh.desktop.workArea()); }
+
+void TForm3::higMouseUp() { sh.drag.isdown = false; }
+
+} // namespace kadro

@@ -1,0 +1,41 @@
+#pragma once
+// The program's own tool tips: a small window on the tip colour 0x60E0FF with black text, shown
+// for every widget of the application that has a tool tip, in place of the platform's tip.
+#include "platform/colour.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace kadro {
+
+class TMyHintWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Installs itself for the whole application; the tips use this font.
+    explicit TMyHintWindow(const QFont& font);
+    ~TMyHintWindow() override;
+
+    // Shows text for the pointer at globalPos: 5 pixels below where the platform would put it.
+    void showTip(const QString& text, QPoint globalPos);
+    void hideTip();
+    QString text() const { return text_; }
+
+    // Where the platform places a tip for the pointer at p (below the pointer, kept on the
+    // screen), before the program's own 5 pixels.
+    static QPoint platformPlace(QPoint p, QSize tip, const QRect& screen);
+
+    static constexpr TColor kColour = 0x60E0FF;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString text_;
+    QPointer<QWidget> owner_;
+    QTimer hideTimer_;
+};
+
+} // namespace kadro
