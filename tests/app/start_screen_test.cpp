@@ -1,6 +1,6 @@
 // The start screen in virtual time: its layout, the glide, the hand-over, its keys and cues,
 // and what every early end leaves of the score file.
-#include "app/app.h"
+#include "app_fixture.h"
 #include "controls/farb_button.h"
 #include "platform/services.h"
 #include "platform/sim_loop.h"
@@ -17,59 +17,7 @@
 namespace kadro {
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class StartScreen : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    // Builds the program's windows as the program starts them.
-    void start(QRect area = {0, 0, 1920, 1040}, bool withDocument = true, bool soundOn = true) {
-        desktop.area = area;
-        desktop.program = QDir(dir.path()).filePath(QStringLiteral("kadro"));
-        if (withDocument) {
-            QFile doc(QDir(dir.path()).filePath(QStringLiteral("KD_INFO.pdf")));
-            ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-            doc.write("%PDF-1.4\n");
-        }
-        ini = QDir(dir.path()).filePath(QStringLiteral("KD_MRK"));
-        // A stored score file: written plain, then scrambled as it lies between runs.
-        QFile::remove(ini);
-        BestList list;
-        writeList(ini, soundOn, false, list);
-        ASSERT_TRUE(verschl(ini));
-        stored = readAll(ini);
-        app = std::make_unique<App>(loop, sound, desktop, ini);
-        app->exitLoop = [this](int code) { exitCode = code; };
-        app->showMessage = [this](const QString& m) { messages << m; };
-        app->openInfo = [this] { ++infoRequests; };
-        app->screenCursor().setApplyToApplication(false);
-        app->start(1207);
-    }
-
-    TForm1& f1() { return app->form1(); }
-    TForm2& f2() { return app->form2(); }
-    void run(int ms) { loop.runUntil(loop.now() + ms); }
-    QStringList cues() const {
-        QStringList names;
-        for (const auto& p : sound.played()) names << p.name;
-        return names;
-    }
-
-    QTemporaryDir dir;
-    SimLoop loop;
-    RecordingSound sound{loop, [](const QString& n) { return assets::sound(n); }};
-    FakeServices desktop;
-    QString ini;
-    QByteArray stored;
-    std::unique_ptr<App> app;
-    int exitCode = -1;
-    int infoRequests = 0;
-    QStringList messages;
-};
+class StartScreen : public AppFixture {};
 
 TEST_F(StartScreen, LaysOutItsControlsAndStartsInTheBottomLeftCorner) {
     start({0, 0, 1920, 1040}, true, false);
@@ -262,6 +210,12 @@ TEST_F(StartScreen, AfterTheHandOverTheGameScreenSavesTheList) {
     ASSERT_EQ(unscrambleAtStart(ini), StartForm::Unscrambled);
     lesenBL(ini, flags);
     EXPECT_FALSE(flags.falsch);
+}
+
+TEST_F(StartScreen, AStoredListIsReadAsItWasWritten) {
+    start();
+    EXPECT_FALSE(app->shared().flags.falsch);
+    EXPECT_EQ(f2().bestList(), BestList::empty());
 }
 
 TEST_F(StartScreen, TheSoundPicturesComeBackToTheirPlace) {
