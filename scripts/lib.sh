@@ -10,7 +10,7 @@ KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
   fonts-comfortaa fonts-liberation2)
 # Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools.
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
-  xvfb xauth xdotool imagemagick x11-utils openbox)
+  xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils)
 
 kadro_missing_packages() {
   local missing=() p
