@@ -16,6 +16,7 @@ App::~App() {
     shutdown();
     // Reverse order of creation.
     hints_.reset();
+    form4_.reset();
     form3_.reset();
     form2_.reset();
     form1_.reset();
@@ -31,8 +32,9 @@ void App::start(std::uint32_t seed) {
     form1_->showMessage = [this](const QString& text) {
         if (showMessage) showMessage(text);
     };
-    form1_->onInfo = [this] {
-        if (openInfo) openInfo();
+    form1_->onFormActivate = [this] { noticeTakesTheFocus(); };
+    form1_->showInfoNotice = [this] {
+        form4_->FormShow(form2_ && form2_->isVisible() ? static_cast<QWidget*>(form2_.get()) : form1_.get());
     };
     form1_->FormCreate();
     form1_->show();
@@ -55,9 +57,9 @@ void App::start(std::uint32_t seed) {
         form1_->hide();
         form3_->FormShow();
     };
-    form2_->onInfo = [this] {
-        if (openInfo) openInfo();
-    };
+    form2_->onInfo = [this] { form1_->getinfo(false); };
+    form2_->onInfoKey = [this] { form1_->Info(); };
+    form2_->onFormActivate = [this] { noticeTakesTheFocus(); };
     form2_->onMinimize = [this] {
         if (minimize) minimize();
     };
@@ -66,6 +68,22 @@ void App::start(std::uint32_t seed) {
     form3_ = std::make_unique<TForm3>(shared_);
     form3_->FormCreate();
     form3_->closeGameScreen = [this] { form2_->close(); };
+
+    form4_ = std::make_unique<TForm4>(shared_);
+    form4_->onLogo = [this] {
+        if (!form2_->isVisible()) form1_->setLogoRunning(true);
+    };
+    form4_->onClosed = [this] {
+        TForm2& g = *form2_;
+        if (!g.isVisible() || g.panelVisible()) return;
+        g.wieder();
+        for (QWidget* w : std::initializer_list<QWidget*>{g.laser, g.Label6, g.Label7, g.ell})
+            w->setVisible(g.running());
+    };
+    form4_->onEscape = [this] {
+        if (!shared_.flags.hier) form1_->storeScoreFile();
+        endNow();
+    };
 
     // The caption by which a second start would find the start screen: it differs from the
     // application title and the game screen's caption by its spaces.
@@ -112,9 +130,16 @@ void App::displayChanged() {
     form2_->WMDisplayChange();
 }
 
+void App::noticeTakesTheFocus() {
+    if (!form4_ || !form4_->jetztda() || !form4_->isVisible()) return;
+    form4_->raise();
+    form4_->activateWindow();
+}
+
 void App::endNow() {
     if (endRequested_) return;
     endRequested_ = true;
+    if (form4_) form4_->hide();
     if (form3_) form3_->hide();
     if (form2_) form2_->hide();
     if (form1_) form1_->hide();

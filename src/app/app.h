@@ -4,6 +4,7 @@
 // screen saves the list before the start screen plays its closing cue.
 #include "app/tform1.h"
 #include "app/tform3.h"
+#include "app/tform4.h"
 #include "game/shared.h"
 #include "game/tform2.h"
 #include "platform/screen_cursor.h"
@@ -41,10 +42,9 @@ public:
     void shutdown();
     // Asks the event loop to end (the real program quits it; tests note it).
     std::function<void(int code)> exitLoop;
-    // The plain message box; opening the information document; minimising the application.
-    // Set before start(): the start screen may need them while it is created.
+    // The plain message box; minimising the application. Set before start(): the start
+    // screen may need them while it is created.
     std::function<void(const QString&)> showMessage;
-    std::function<void()> openInfo;
     std::function<void()> minimize;
     bool endRequested() const { return endRequested_; }
 
@@ -52,6 +52,7 @@ public:
     TForm1& form1() { return *form1_; }
     TForm2& form2() { return *form2_; }
     TForm3& form3() { return *form3_; }
+    TForm4& form4() { return *form4_; }
     TMyHintWindow* hints() { return hints_.get(); }
     ScreenCursor& screenCursor() { return cursor_; }
     // The window the player sees now: the start screen before the hand-over, then the game.
@@ -59,6 +60,7 @@ public:
 
 private:
     void endNow();
+    void noticeTakesTheFocus();
     void saveList();
 
     Shared shared_;
@@ -66,8 +68,8 @@ private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TMyHintWindow> hints_;
-    // The information notice takes its place here, after the display notice.
     QSize displaySize_;
     int displayDepth_ = 0;
     bool started_ = false;

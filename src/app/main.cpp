@@ -84,7 +84,6 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, watchDisplay);
 
     game.showMessage = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
-    game.openInfo = [&] { desktop.openDocument(game.form1().infoPath()); };
     game.minimize = [] { minimieren(); };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     watchDisplay();

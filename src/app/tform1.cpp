@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 
 #include "controls/farb_button.h"
+#include "controls/pict_btn.h"
 #include "game/pictures.h"
 #include "game/rules.h"
 #include "game/tform2.h"
@@ -344,8 +345,44 @@ void TForm1::FarbButton2Click() {
     if (onEndNow) onEndNow();
 }
 
-void TForm1::FarbButton3Click() {
-    if (onInfo) onInfo();
+void TForm1::FarbButton3Click() { getinfo(true); }
+
+bool TForm1::Info() {
+    wave(QStringLiteral("blub"), 1, true);
+    if (sh.screenCursor) sh.screenCursor->set(sh.cursors, 101);
+    sh.loop.processMessages();
+    sh.loop.pause(300);
+    // The busy cursor ends 777 ms from here, but not before the desktop has answered: the
+    // request keeps the loop running, and the cursor must stay while it is under way.
+    const qint64 asked = sh.loop.now();
+    Timerx->setInterval(0);
+    const bool ok = sh.desktop.openDocument(Inf);
+    const qint64 left = 777 - (sh.loop.now() - asked);
+    if (left <= 0)
+        TimerxTimer();
+    else
+        Timerx->setInterval(int(left));
+    return ok;
+}
+
+void TForm1::getinfo(bool auch) {
+    if (Info()) return;
+    da = false;
+    sh.infoThere = false;
+    if (Form2) Form2->ifo->hide();
+    TimerxTimer();
+    if (auch) {
+        f3();
+        FarbButton3->hide();
+    }
+    if (Form2 && Form2->isVisible()) {
+        Form2->Myminimize();
+        for (QWidget* w : std::initializer_list<QWidget*>{Form2->laser, Form2->Label6, Form2->Label7, Form2->ell})
+            w->hide();
+    } else {
+        setLogoRunning(false);
+    }
+    if (showInfoNotice) showInfoNotice();
 }
 
 void TForm1::FormKeyPress(QChar key) {
@@ -479,6 +516,11 @@ void TForm1::FormClose() {
     sh.loop.processMessages();
     if (!sh.flags.hier) storeScoreFile();
     if (onClosed) onClosed();
+}
+
+void TForm1::changeEvent(QEvent* e) {
+    Form::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && onFormActivate) onFormActivate();
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

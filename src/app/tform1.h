@@ -42,6 +42,12 @@ public:
     void FarbButton1Click(); // "Weiter": the hand-over
     void FarbButton2Click(); // "Abbruch": ends the program
     void FarbButton3Click(); // "Info"
+    // Asks the desktop to open the information document, with the busy cursor; true when it
+    // took the request.
+    bool Info();
+    // Info, and when it is refused: both information buttons go for the rest of the run, the
+    // game pauses, the notice comes. auch: called from the start screen.
+    void getinfo(bool auch);
     void TimerxTimer();
     void TimeryTimer(); // the glide
     void MyTimer();     // the game screen unfolding
@@ -79,10 +85,11 @@ public:
     int scoreFileStores() const { return stores_; }
 
     // What the program around the screen provides.
-    std::function<void()> onInfo;            // open the information document
+    std::function<void()> showInfoNotice;    // the information notice, over the screen in front
     std::function<void()> onEndNow;          // end the process at once (destruction handlers run)
     std::function<void()> onClosed;          // the close request has been handled: end the loop
     std::function<void(const QString&)> showMessage; // the plain message box
+    std::function<void()> onFormActivate;    // the window has been activated
 
     // Controls, bottom to top. The decorative ones are null once released.
     Image* hig = nullptr;
@@ -94,6 +101,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void createControls();

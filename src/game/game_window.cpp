@@ -138,6 +138,7 @@ void TForm2::WMDisplayChange() {
 
 void TForm2::changeEvent(QEvent* e) {
     Form::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && onFormActivate) onFormActivate();
     if (e->type() != QEvent::WindowStateChange) return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(e);
     const bool was = change->oldState() & Qt::WindowMinimized;

@@ -40,7 +40,7 @@ void TForm2::FormKeyUp(int key) {
         return;
     case 'I':
         sh.desktop.setCursorPos(QPoint(x() + ifo->x() + 20, y() + ifo->y() + 20));
-        if (onInfo) onInfo();
+        if (onInfoKey) onInfoKey();
         return;
     case 'B':
     case 'P':

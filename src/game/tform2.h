@@ -163,7 +163,9 @@ public:
     // What the program around the screen provides.
     std::function<void()> onEnd;      // end the program at once (its end handlers run)
     std::function<void()> onMinimize; // minimise the whole application
-    std::function<void()> onInfo;     // I, the information button
+    std::function<void()> onInfo;     // the information button
+    std::function<void()> onInfoKey;  // the key I: the request alone, whatever its answer
+    std::function<void()> onFormActivate; // the window has been activated
     std::function<void()> onFirstShow; // the first showing: the start screen lets its decorations go
     std::function<void(bool active)> onStartScreenLook; // focus changes before the game screen shows
     std::function<bool()> displayNoticeShown; // the display notice is up

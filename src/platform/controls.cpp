@@ -160,6 +160,11 @@ void Label::setBackground(TColor c) {
     update();
 }
 
+void Label::setWordWrap(bool on) {
+    wordWrap_ = on;
+    update();
+}
+
 void Label::setAutoSize(bool on) {
     autoSize_ = on;
     fit();
@@ -189,7 +194,7 @@ void Label::paintEvent(QPaintEvent*) {
     if (!transparent_) p.fillRect(rect(), toQColor(background_));
     p.setPen(toQColor(color_));
     p.setFont(font());
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | (wordWrap_ ? Qt::TextWordWrap : Qt::TextSingleLine), caption_);
 }
 
 void Label::mousePressEvent(QMouseEvent* e) {

@@ -126,6 +126,8 @@ public:
     void setTransparent(bool on);
     void setBackground(TColor c);
     void setAutoSize(bool on);
+    // Breaks the text at word ends within the label's width (for a label that is not auto-sized).
+    void setWordWrap(bool on);
     MouseHandlers mouse;
     int tag = 0;
 
@@ -145,6 +147,7 @@ private:
     TColor background_ = 0;
     bool transparent_ = true;
     bool autoSize_ = true;
+    bool wordWrap_ = false;
 };
 
 // A plain panel with a background colour; its children are the panel's controls.

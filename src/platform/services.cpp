@@ -2,15 +2,17 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#include <shellapi.h>
 #include <lmcons.h>
 #else
 #include <pwd.h>
@@ -44,10 +46,56 @@ QString SystemServices::userName() const {
 #endif
 }
 
+#ifdef Q_OS_WIN
+bool SystemServices::openDocument(const QString& path) {
+    // The shell's "open", maximised; a result above 32 means the request was taken.
+    const auto r = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open",
+                                                           reinterpret_cast<LPCWSTR>(path.utf16()), nullptr,
+                                                           nullptr, SW_SHOWMAXIMIZED));
+    return r > 32;
+}
+#else
 bool SystemServices::openDocument(const QString& path) {
     if (!QFileInfo::exists(path)) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // xdg-open tells a refusal (no program for the type, no such file) only by its exit
+    // status, which Qt's desktop services do not pass on: run it and wait for it, with the
+    // event loop running. A desktop without an opener of its own runs the viewer in the
+    // foreground, so an opener still running after a while has opened the document.
+    auto* opener = new QProcess;
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({QFileInfo(path).absoluteFilePath()});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop wait;
+    bool finished = false, started = true;
+    QObject::connect(opener, &QProcess::finished, &wait, [&] {
+        finished = true;
+        wait.quit();
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, &wait, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            started = false;
+            wait.quit();
+        }
+    });
+    QTimer::singleShot(kOpenDecisionMs, &wait, &QEventLoop::quit);
+    opener->start();
+    wait.exec();
+    if (!started) {
+        delete opener;
+        return false;
+    }
+    if (finished) {
+        const bool ok = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+        delete opener;
+        return ok;
+    }
+    // Still running: the viewer itself. It stays when the game ends (a QProcess would kill
+    // it), so the process object is let go of once it ends, and never before.
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    return true;
 }
+#endif
 
 QString SystemServices::programPath() const { return QCoreApplication::applicationFilePath(); }
 

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -19,6 +20,7 @@ public:
     // The name of the signed-in user; empty when it cannot be read.
     virtual QString userName() const = 0;
     // Opens a document with the program the desktop associates with it. False when refused.
+    // May take a while; the event loop keeps running meanwhile.
     virtual bool openDocument(const QString& path) = 0;
     // Full path of the running executable.
     virtual QString programPath() const = 0;
@@ -39,6 +41,9 @@ public:
     QString programPath() const override;
     QString tempDir() override;
 
+    // How long the desktop's opener may run before a viewer it runs itself counts as opened.
+    static constexpr int kOpenDecisionMs = 2500;
+
 private:
     std::unique_ptr<QTemporaryDir> temp_;
 };
@@ -53,7 +58,10 @@ public:
     QString user{QStringLiteral("tester")};
     QString program{QStringLiteral("/tmp/kadro-test/kadro")};
     bool openSucceeds = true;
+    // When set, answers the request instead of openSucceeds (a test can let time pass in it).
+    std::function<bool(const QString& path)> onOpen;
     QString lastOpened;
+    int openRequests = 0;
     int setCursorCalls = 0;
 
     QRect workArea() const override { return area; }
@@ -65,7 +73,8 @@ public:
     QString userName() const override { return user; }
     bool openDocument(const QString& path) override {
         lastOpened = path;
-        return openSucceeds;
+        ++openRequests;
+        return onOpen ? onOpen(path) : openSucceeds;
     }
     QString programPath() const override { return program; }
     QString tempDir() override;

@@ -23,7 +23,22 @@ inline QByteArray readAll(const QString& path) {
 // The program's windows on a virtual-time loop, with recorded cues and fake desktop services.
 class AppFixture : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // A temporary folder of the test's own: the start screen tidies its folder of the
+        // leftovers of earlier runs, and tests run side by side.
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("tmp")));
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QDir(dir.path()).filePath(QStringLiteral("tmp")).toLocal8Bit());
+    }
+    void TearDown() override {
+        app.reset();
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
+    }
+    QByteArray oldTmp;
 
     // Builds the program's windows as the program starts them.
     void start(QRect area = {0, 0, 1920, 1040}, bool withDocument = true, bool soundOn = true,
@@ -46,7 +61,6 @@ protected:
         app = std::make_unique<App>(loop, sound, desktop, ini);
         app->exitLoop = [this](int code) { exitCode = code; };
         app->showMessage = [this](const QString& m) { messages << m; };
-        app->openInfo = [this] { ++infoRequests; };
         app->screenCursor().setApplyToApplication(false);
         app->start(1207);
     }
@@ -91,7 +105,6 @@ protected:
     QByteArray stored;
     std::unique_ptr<App> app;
     int exitCode = -1;
-    int infoRequests = 0;
     QStringList messages;
 };
 

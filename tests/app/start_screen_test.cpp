@@ -238,11 +238,12 @@ TEST_F(StartScreen, TheSoundPicturesComeBackToTheirPlace) {
 TEST_F(StartScreen, KeyIMovesThePointerToTheButtonAndAsksForTheDocument) {
     for (const bool withDocument : {true, false}) {
         SCOPED_TRACE(withDocument);
-        infoRequests = 0;
+        desktop.openRequests = 0;
         start({0, 0, 1920, 1040}, withDocument);
         run(400);
         f1().FormKeyUp('I');
-        EXPECT_EQ(infoRequests, 1);
+        EXPECT_EQ(desktop.openRequests, 1);
+        EXPECT_EQ(desktop.lastOpened, f1().infoPath());
         EXPECT_EQ(desktop.cursor,
                   QPoint(f1().x() + f1().FarbButton3->x() + 50, f1().y() + f1().FarbButton3->y() + 20));
         app.reset();
@@ -285,7 +286,6 @@ TEST_F(StartScreen, TheCursorFileIsPrivateAndGoesAtTheEnd) {
 }
 
 TEST_F(StartScreen, ABusyCursorThatCannotBeWrittenIsReportedAndTheStartGoesOn) {
-    const QByteArray before = qgetenv("TMPDIR");
     // A temporary "folder" that is a file: nothing can be created in it, not even by root.
     const QString notAFolder = QDir(dir.path()).filePath(QStringLiteral("not-a-folder"));
     QFile plain(notAFolder);
@@ -293,10 +293,6 @@ TEST_F(StartScreen, ABusyCursorThatCannotBeWrittenIsReportedAndTheStartGoesOn) {
     plain.close();
     qputenv("TMPDIR", notAFolder.toLocal8Bit());
     start();
-    if (before.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", before);
     EXPECT_EQ(messages, QStringList{QStringLiteral("FEHLER")});
     EXPECT_EQ(app->shared().cursors.animation(101), nullptr);
     EXPECT_TRUE(f1().cursorFile().isEmpty());
