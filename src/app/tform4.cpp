@@ -5,6 +5,7 @@
 #include "window/borderless.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 
 namespace kadro {
 
@@ -20,10 +21,18 @@ TForm4::TForm4(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
     Label2->setAutoSize(false);
     Label2->setWordWrap(true);
     Label2->setGeometry(39, 67, 267, 112);
-    Label2->setLabelFont(pictures::rounded(24));
     Label2->setTextColor(0xFFFFFF);
     Label2->setCaption(
         QStringLiteral("Die Info-Datei konnte nicht geöffnet werden. Der zugehörige Button wurde entfernt."));
+    // The text is laid out for a 24-pixel face; where the rounded face the program carries runs
+    // wider, a smaller size keeps the whole text inside its box.
+    for (int px = 24; px >= 16; --px) {
+        const QFont f = pictures::rounded(px);
+        Label2->setLabelFont(f);
+        const QRect need = QFontMetrics(f).boundingRect(QRect(QPoint(), Label2->size()), Qt::TextWordWrap,
+                                                        Label2->caption());
+        if (need.height() <= Label2->height() && need.width() <= Label2->width()) break;
+    }
     kln = new Image(this);
     kln->setAutoSize(true);
     kln->setTransparent(true);
