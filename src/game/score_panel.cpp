@@ -79,7 +79,7 @@ void TForm2::pufa() {
 }
 
 void TForm2::bestg() {
-    best->pictUp() = pictures::bitmap(QStringLiteral("viewg"));
+    best->loadPictUp(pictures::bitmap(QStringLiteral("viewg")));
     dreieck->setPicture(pictures::bitmap(QStringLiteral("dreikg")));
     dreieck->setCursor(sh.cursors.get(99));
 }
@@ -128,7 +128,7 @@ void TForm2::beiPT() {
     start->setEnabled(true);
     start->setFontColor(0xFFFFF0);
     start->repaint();
-    best->pictUp() = pictures::bitmap(QStringLiteral("viewo"));
+    best->loadPictUp(pictures::bitmap(QStringLiteral("viewo")));
     dreieck->setPicture(pictures::bitmap(QStringLiteral("dreik")));
     dreieck->setCursor(sh.cursors.get(98));
 

@@ -3,6 +3,8 @@
 #include "game_fixture.h"
 #include "support.h"
 
+#include <QApplication>
+
 namespace kadro {
 namespace {
 
@@ -100,6 +102,32 @@ TEST_F(GameWindow, APressOnTheNewEntryMarkerReachesTheTextBeneath) {
     const QPoint onText = form->PTl[0]->geometry().center();
     QWidget* hit = form->Panel1->childAt(onText);
     EXPECT_EQ(hit, form->PTl[0]);
+}
+
+// Remembers the up picture a button had when it was last painted.
+struct LastPainted : QObject {
+    explicit LastPainted(TPictBtn& b) : button(b) { b.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) up = button.pictUp();
+        return false;
+    }
+    TPictBtn& button;
+    QImage up;
+};
+
+TEST_F(GameWindow, TheListButtonShowsItsColoursAgainWhenThePanelCloses) {
+    form->show();
+    QApplication::processEvents();
+    LastPainted seen(*form->best);
+    form->mbest();
+    QApplication::processEvents();
+    EXPECT_TRUE(seen.up == assets::bitmap(QStringLiteral("viewg"))) << "grey while the panel is open";
+    // Closing repaints the start button at once; the list button must not keep the grey face
+    // it had at that moment.
+    form->beiPT();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->best->isEnabled());
+    EXPECT_TRUE(seen.up == assets::bitmap(QStringLiteral("viewo"))) << "still painted grey";
 }
 
 TEST_F(GameWindow, StarsLieBeneathTheScorePanel) {
