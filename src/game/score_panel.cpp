@@ -70,10 +70,11 @@ void TForm2::pufa() {
     gewinn->hide();
     for (std::size_t i = 0; i < 5; ++i) PTl[i]->setTextColor(c.scores[i]);
     if (c.gewinnPlace >= 1 && c.gewinnPlace <= 5) {
-        const Label* marked = PTl[std::size_t(c.gewinnPlace - 1)];
+        Label* marked = PTl[std::size_t(c.gewinnPlace - 1)];
         gewinn->move(gewinn->x(), marked->y() - kGewinnAbove);
         gewinn->show();
-        gewinn->raise();
+        // The marker's plate lies behind the text it marks.
+        gewinn->stackUnder(marked);
         marked->parentWidget()->update();
     }
 }

@@ -4,6 +4,7 @@
 #include "support.h"
 
 #include <QApplication>
+#include <cmath>
 
 namespace kadro {
 namespace {
@@ -128,6 +129,93 @@ TEST_F(GameWindow, TheListButtonShowsItsColoursAgainWhenThePanelCloses) {
     QApplication::processEvents();
     EXPECT_TRUE(form->best->isEnabled());
     EXPECT_TRUE(seen.up == assets::bitmap(QStringLiteral("viewo"))) << "still painted grey";
+}
+
+// Where a label's text really has ink, in its parent's coordinates.
+QRect inkRect(const Label& l) {
+    if (l.caption().isEmpty() || l.isHidden()) return {};
+    const QFontMetrics fm(l.font());
+    return fm.tightBoundingRect(l.caption()).translated(l.x(), l.y() + fm.ascent());
+}
+
+// Contrast of two colours as the accessibility guidelines define it (1 to 21).
+double contrast(TColor a, TColor b) {
+    const auto luminance = [](TColor c) {
+        const QColor q = toQColor(c);
+        const auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(q.red()) + 0.7152 * lin(q.green()) + 0.0722 * lin(q.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class NewEntry : public GameWindow {
+protected:
+    // Five results of 0 seconds; the game that scored points[place - 1] is the new one.
+    static constexpr int points[5] = {100, 80, 60, 40, 20};
+    void SetUp() override {
+        GameWindow::SetUp();
+        for (int p : points) {
+            form->setPoints(p);
+            form->eintragen();
+        }
+        form->l1(QStringLiteral("Spiel beendet"));
+        form->l10();
+        form->Panel1->show();
+    }
+    void mark(int place) {
+        form->setPoints(points[place - 1]);
+        form->pufa();
+        ASSERT_FALSE(form->gewinn->isHidden());
+    }
+};
+
+TEST_F(NewEntry, TheMarkedScoreReadsWellOnTheMarkersInside) {
+    for (int place = 1; place <= 5; ++place) {
+        SCOPED_TRACE(place);
+        mark(place);
+        Label& text = *form->PTl[std::size_t(place - 1)];
+        const TColor ink = text.textColor();
+        EXPECT_EQ(ink, 0x009900);
+        const QRect r = inkRect(text).adjusted(-1, -1, 1, 1);
+        text.hide(); // what lies behind the text
+        const QImage behind = form->Panel1->grab().toImage();
+        text.show();
+        const QImage shown = form->Panel1->grab().toImage();
+        int inked = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) inked += at(shown, x, y) == ink;
+        EXPECT_GT(inked, 100) << "the text lies over the marker";
+        double worst = 21;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) worst = std::min(worst, contrast(ink, at(behind, x, y)));
+        EXPECT_GE(worst, 4.5);
+    }
+}
+
+TEST_F(NewEntry, TheMarkerLeavesTheOtherTextsOfThePanelClear) {
+    const QImage& pic = form->gewinn->picture();
+    const QRgb key = form->gewinn->transparentKey() & 0xFFFFFFu;
+    for (int place = 1; place <= 5; ++place) {
+        SCOPED_TRACE(place);
+        mark(place);
+        const QPoint origin = form->gewinn->pos();
+        for (const Label* l : form->Panel1->findChildren<Label*>()) {
+            if (l == form->PTl[std::size_t(place - 1)]) continue;
+            const QRect ink = inkRect(*l).adjusted(-1, -1, 1, 1);
+            if (ink.isEmpty()) continue;
+            int covered = 0;
+            for (int y = ink.top(); y <= ink.bottom(); ++y)
+                for (int x = ink.left(); x <= ink.right(); ++x) {
+                    const QPoint p = QPoint(x, y) - origin;
+                    if (pic.rect().contains(p) && (pic.pixel(p) & 0xFFFFFFu) != key) ++covered;
+                }
+            EXPECT_EQ(covered, 0) << l->caption().toStdString();
+        }
+    }
 }
 
 TEST_F(GameWindow, StarsLieBeneathTheScorePanel) {
