@@ -359,7 +359,8 @@ void TForm2::FormCreate() {
     Label7->move(Label6->x(), Label6->y() + 2);
     ell->move(ell->x(), Label6->y() - 6);
 
-    // Z order of the stacked pictures: backdrop, board, band, stone on top of the board.
+    // Z order of the stacked pictures: backdrop, the stars (beneath the title strip, so beneath
+    // the board and the score panel too), board, band, stone on top of the board.
     hig->lower();
     starsLeft->stackUnder(oben);
     starsRight->stackUnder(oben);
