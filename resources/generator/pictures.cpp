@@ -276,9 +276,26 @@ QImage clockBackdrop() {
 
 QImage newEntry(const Fonts& f) {
     // Drawn around a score text whose top is 31 pixels below the picture's top and whose
-    // left is 37 pixels right of its left edge: a golden frame, a pointer and a star badge.
+    // left is 37 pixels right of its left edge: a dark glass plate in a golden frame, a pointer
+    // and a star badge. The text keeps its own colour, so the plate must be dark enough for it
+    // to read. The frame stays between the rows above and below; the sparkles keep to the
+    // corners, where no text of the panel lies.
     const QImage art = paintSupersampled(180, 85, 4, [&](QPainter& p) {
         const QRectF frame(30, 24, 118, 37);
+        const QRectF glass = frame.adjusted(1.5, 1.5, -1.5, -1.5);
+        QLinearGradient plate(glass.topLeft(), glass.bottomLeft());
+        plate.setColorAt(0.0, QColor(0, 8, 2));
+        plate.setColorAt(1.0, QColor(0, 24, 6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(plate);
+        p.drawRoundedRect(glass, 9, 9);
+        // A faint reflection along the top of the glass, above the digits.
+        QLinearGradient shine(glass.topLeft(), QPointF(glass.left(), glass.top() + 5));
+        shine.setColorAt(0.0, QColor(255, 255, 255, 40));
+        shine.setColorAt(1.0, QColor(255, 255, 255, 0));
+        p.setBrush(shine);
+        p.drawRoundedRect(QRectF(glass.left() + 6, glass.top() + 1, glass.width() - 12, 5), 2.5, 2.5);
+
         QLinearGradient gold(frame.topLeft(), frame.bottomLeft());
         gold.setColorAt(0.0, QColor(255, 248, 180));
         gold.setColorAt(0.5, QColor(255, 200, 40));
@@ -318,17 +335,19 @@ QImage newEntry(const Fonts& f) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 235));
         p.drawPath(neu);
-        // Sparkles above and below the frame.
-        const QPointF sparkles[] = {{46, 12}, {88, 7}, {128, 14}, {60, 74}, {108, 78}, {140, 70}};
-        int k = 0;
-        for (const QPointF& s : sparkles) {
-            const double r = (k++ % 2) ? 4.5 : 6.0;
+        // Sparkles in the four corners: left of the column heads and the score texts, right of them.
+        struct Sparkle {
+            QPointF at;
+            double r;
+        };
+        const Sparkle sparkles[] = {{{14, 12}, 6.0}, {{22, 73}, 4.5}, {{160, 11}, 6.0}, {{171, 71}, 4.5}, {{151, 78}, 3.0}};
+        for (const Sparkle& s : sparkles) {
             QPainterPath sp;
-            sp.moveTo(s + QPointF(0, -r));
-            sp.quadTo(s, s + QPointF(r, 0));
-            sp.quadTo(s, s + QPointF(0, r));
-            sp.quadTo(s, s + QPointF(-r, 0));
-            sp.quadTo(s, s + QPointF(0, -r));
+            sp.moveTo(s.at + QPointF(0, -s.r));
+            sp.quadTo(s.at, s.at + QPointF(s.r, 0));
+            sp.quadTo(s.at, s.at + QPointF(0, s.r));
+            sp.quadTo(s.at, s.at + QPointF(-s.r, 0));
+            sp.quadTo(s.at, s.at + QPointF(0, -s.r));
             p.setPen(QPen(QColor(120, 80, 0), 0.8));
             p.setBrush(QColor(255, 250, 190));
             p.drawPath(sp);

@@ -64,6 +64,16 @@ void TPictBtn::setPictDownX(const QImage& img) {
     fit();
 }
 
+// The button shows a new face at once, whatever else the caller changes before the next paint.
+void TPictBtn::load(QImage& slot, const QImage& img) {
+    slot = asRgb32(img);
+    update();
+}
+void TPictBtn::loadPictUp(const QImage& img) { load(bo_, img); }
+void TPictBtn::loadPictDown(const QImage& img) { load(bu_, img); }
+void TPictBtn::loadPictUpX(const QImage& img) { load(bao_, img); }
+void TPictBtn::loadPictDownX(const QImage& img) { load(by_, img); }
+
 void TPictBtn::setPictType(PictType t) {
     if (t == glyph_) return;
     glyph_ = t;

@@ -20,22 +20,21 @@ class TPictBtn : public QWidget {
   public:
     explicit TPictBtn(QWidget* parent = nullptr);
 
-    // The pictures. A setter copies the picture and fits the button's size to it. A getter
-    // returns the button's own image: loading a new picture into it in place repaints
-    // nothing and keeps the size and the transparent colour until the next size fit (call
-    // update() or repaint() to show it).
-    QImage& pictUp() { return bo_; }
+    // The pictures. A setter copies the picture and fits the button's size to it. A load puts
+    // a new picture in place as the screens swap their faces: it keeps the size and the
+    // transparent colour until the next size fit, and repaints the button.
     const QImage& pictUp() const { return bo_; }
     void setPictUp(const QImage& img);
-    QImage& pictDown() { return bu_; }
+    void loadPictUp(const QImage& img);
     const QImage& pictDown() const { return bu_; }
     void setPictDown(const QImage& img);
-    QImage& pictUpX() { return bao_; }
+    void loadPictDown(const QImage& img);
     const QImage& pictUpX() const { return bao_; }
     void setPictUpX(const QImage& img);
-    QImage& pictDownX() { return by_; }
+    void loadPictUpX(const QImage& img);
     const QImage& pictDownX() const { return by_; }
     void setPictDownX(const QImage& img);
+    void loadPictDownX(const QImage& img);
 
     PictType pictType() const { return glyph_; }
     void setPictType(PictType t);
@@ -118,6 +117,7 @@ class TPictBtn : public QWidget {
   private:
     PictPresence presence() const;
     const QImage* picture(PictSlot s) const;
+    void load(QImage& slot, const QImage& img);
     const QImage* reference() const { return picture(referencePicture(presence(), zz_)); }
     std::optional<QRgb> testen(QPoint p) const;
     void fit();

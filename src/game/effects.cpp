@@ -21,8 +21,8 @@ void TForm2::umschalten() {
     if (sh.ton) {
         grau();
     } else {
-        lsp->pictUp() = pictures::bitmap(QStringLiteral("lsgno"));
-        lsp->pictDown() = pictures::bitmap(QStringLiteral("lsgnu"));
+        lsp->loadPictUp(pictures::bitmap(QStringLiteral("lsgno")));
+        lsp->loadPictDown(pictures::bitmap(QStringLiteral("lsgnu")));
     }
     Kursor();
     sh.ton = !sh.ton;
@@ -31,8 +31,8 @@ void TForm2::umschalten() {
 }
 
 void TForm2::grau() {
-    lsp->pictUp() = pictures::bitmap(QStringLiteral("lsgo"));
-    lsp->pictDown() = pictures::bitmap(QStringLiteral("lsgu"));
+    lsp->loadPictUp(pictures::bitmap(QStringLiteral("lsgo")));
+    lsp->loadPictDown(pictures::bitmap(QStringLiteral("lsgu")));
 }
 
 void TForm2::Timer4Timer() {

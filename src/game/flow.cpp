@@ -76,7 +76,7 @@ void TForm2::starten() {
     laser->hide();
     strich->hide();
     eintragen();
-    best->pictUp() = pictures::bitmap(QStringLiteral("viewg"));
+    best->loadPictUp(pictures::bitmap(QStringLiteral("viewg")));
     best->setEnabled(false);
     rng.seed(StopSeed);
     sichern();

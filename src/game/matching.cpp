@@ -40,7 +40,7 @@ void TForm2::testen(int s, int z, int /*b*/) {
         pause(200);
         ziel->hide();
         if (stoppedMeanwhile()) return; // the result was entered at the stop
-        punkte += 3;
+        punkte += PointsPerRemovedCell;
         anzeigen(Panel1->isHidden());
     };
 
@@ -108,9 +108,9 @@ void TForm2::reihedurch() {
         int a = 0;
         do {
             do {
-                o += 12;
+                o += FallStep;
                 drawToBoard(bm, i, o);
-                fillBoard(QRect(i, o - 12, C, 12));
+                fillBoard(QRect(i, o - FallStep, C, FallStep));
                 sh.loop.processMessages();
                 pause(8);
                 // Stopped by the player meanwhile: the board was cleared; draw no more of it.
@@ -141,14 +141,14 @@ void TForm2::reihedurch() {
         pause(80);
         wave(QStringLiteral("plup"), 1, !laserda);
         pause(150);
-        punkte += 3;
+        punkte += PointsPerRemovedCell;
         anzeigen(false);
 
         j += C;
         rc(i, j);
         ziel->move(i + Feld->x() + 2, j + Feld->y() + 2);
         sh.loop.processMessages();
-        punkte += 3;
+        punkte += PointsPerRemovedCell;
         anzeigen(true);
         pause(80);
         wave(QStringLiteral("plup"), 1, !laserda);

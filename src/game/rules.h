@@ -1,6 +1,6 @@
 #pragma once
-// Rules of the game that need no control: the random source, the stone colours, the
-// tint of the stone template, column snapping and the clock's text.
+// Rules of the game that need no control: sizes, points and speeds, the random source, the
+// stone colours, the tint of the stone template, column snapping and the clock's text.
 #include "platform/colour.h"
 
 #include <QImage>
@@ -22,6 +22,10 @@ constexpr int Rows = 15; // rows 0..13 are played, row 14 is the floor
 constexpr int C = 48;    // cell size: the stone template's width and height
 constexpr int rnd = 6;   // border width
 constexpr int MaxPoints = 500;
+constexpr int PointsPerLandedCell = 1;  // every cell of a stone that comes to rest
+constexpr int PointsPerRemovedCell = 3; // every cell a run or a pair takes off the board
+constexpr int ShuttleStep = 6;          // pixels a shuttling stone moves per tick
+constexpr int FallStep = 12;            // pixels a falling stone or strip moves per tick
 constexpr int GameSeconds = 360;
 constexpr std::uint32_t StopSeed = 1207;
 

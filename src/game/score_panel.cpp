@@ -70,16 +70,17 @@ void TForm2::pufa() {
     gewinn->hide();
     for (std::size_t i = 0; i < 5; ++i) PTl[i]->setTextColor(c.scores[i]);
     if (c.gewinnPlace >= 1 && c.gewinnPlace <= 5) {
-        const Label* marked = PTl[std::size_t(c.gewinnPlace - 1)];
+        Label* marked = PTl[std::size_t(c.gewinnPlace - 1)];
         gewinn->move(gewinn->x(), marked->y() - kGewinnAbove);
         gewinn->show();
-        gewinn->raise();
+        // The marker's plate lies behind the text it marks.
+        gewinn->stackUnder(marked);
         marked->parentWidget()->update();
     }
 }
 
 void TForm2::bestg() {
-    best->pictUp() = pictures::bitmap(QStringLiteral("viewg"));
+    best->loadPictUp(pictures::bitmap(QStringLiteral("viewg")));
     dreieck->setPicture(pictures::bitmap(QStringLiteral("dreikg")));
     dreieck->setCursor(sh.cursors.get(99));
 }
@@ -128,7 +129,7 @@ void TForm2::beiPT() {
     start->setEnabled(true);
     start->setFontColor(0xFFFFF0);
     start->repaint();
-    best->pictUp() = pictures::bitmap(QStringLiteral("viewo"));
+    best->loadPictUp(pictures::bitmap(QStringLiteral("viewo")));
     dreieck->setPicture(pictures::bitmap(QStringLiteral("dreik")));
     dreieck->setCursor(sh.cursors.get(98));
 

@@ -189,6 +189,20 @@ void TForm2::createControls() {
     PT->setTransparency(true);
     PT->setToolTip(QStringLiteral("Anzeige schließen"));
     PT->mouse.up = [this](Qt::MouseButton, QPoint) { PTMouseUp(); };
+
+    // The title strip and its pictures drag the window within the work area; the panel, its
+    // background and its texts drag the panel within the window. The marker lets the mouse
+    // through to the text beneath it.
+    dragWith(sh.drag, sh.desktop, *this, [this] { return sh.desktop.workArea(); },
+             {&oben->mouse, &klein->mouse, &kleing->mouse});
+    std::vector<MouseHandlers*> panelHandles{&Panel1->mouse, &Image1->mouse};
+    for (Label* l : {Label1, Label8, Label9, Label10, Label11, Label12}) panelHandles.push_back(&l->mouse);
+    for (std::size_t i = 0; i < 5; ++i) {
+        panelHandles.push_back(&BL[i]->mouse);
+        panelHandles.push_back(&PTl[i]->mouse);
+    }
+    dragWith(sh.drag, sh.desktop, *Panel1, [this] { return QRect(0, 0, width(), height()); }, panelHandles);
+    gewinn->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void TForm2::nullen() {
@@ -341,7 +355,8 @@ void TForm2::FormCreate() {
     Label7->move(Label6->x(), Label6->y() + 2);
     ell->move(ell->x(), Label6->y() - 6);
 
-    // Z order of the stacked pictures: backdrop, board, band, stone on top of the board.
+    // Z order of the stacked pictures: backdrop, the stars (beneath the title strip, so beneath
+    // the board and the score panel too), board, band, stone on top of the board.
     hig->lower();
     starsLeft->stackUnder(oben);
     starsRight->stackUnder(oben);

@@ -13,14 +13,14 @@ void TForm2::Timer1Timer() {
     bool bounce = false;
     if (richtung) {
         if (stein->x() + w * breite < rechts)
-            moveStein(stein->x() + 6, stein->y());
+            moveStein(stein->x() + ShuttleStep, stein->y());
         else {
             richtung = false;
             bounce = true;
         }
     } else {
         if (stein->x() > links + 2)
-            moveStein(stein->x() - 6, stein->y());
+            moveStein(stein->x() - ShuttleStep, stein->y());
         else {
             richtung = true;
             bounce = true;
@@ -40,7 +40,7 @@ void TForm2::Timer1Timer() {
 
 void TForm2::Timer2Timer() {
     const int w = sh.blck.width();
-    moveStein(stein->x(), stein->y() + 12);
+    moveStein(stein->x(), stein->y() + FallStep);
     const int d = stein->y() - (Feld->y() + oben->height() + rnd) + 4;
     if (d % C != 0) return; // between cells
     const int Y = d / C;
@@ -53,7 +53,7 @@ void TForm2::Timer2Timer() {
     // Landing.
     Timer2->setInterval(0);
     gitter[spalte][Y] = stein->tag() & 7;
-    punkte += breite;
+    punkte += breite * PointsPerLandedCell;
     erlaubt = false;
     if (!laserda) {
         pause(120);

@@ -213,6 +213,7 @@ public:
     TPictBtn *aus = nullptr, *min = nullptr, *best = nullptr, *lsp = nullptr, *ifo = nullptr, *PT = nullptr;
     Panel* Panel1 = nullptr;
     std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7;
+    std::vector<std::unique_ptr<TStern>> Sterner, Sternel; // stars of the right and left margin
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -246,9 +247,7 @@ private:
     int punkte = 0, value = GameSeconds, davor = 0, bandl = 0;
     TColor stcol1 = 0x00DD00, stcol2 = 0x0055DD;
 
-    // stars
     StarField *starsLeft = nullptr, *starsRight = nullptr;
-    std::vector<std::unique_ptr<TStern>> Sterner, Sternel;
 
     // score list
     BestList list;

@@ -6,11 +6,18 @@
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 #include <stdexcept>
 
 namespace kadro {
 
 void festlegen(DragState& drag, const DesktopServices& desk, const QWidget& tco) {
+    // Where the program cannot place its windows, the system moves this one for it.
+    if (tco.isWindow() && systemPlacesWindows())
+        if (QWindow* w = tco.windowHandle(); w && w->startSystemMove()) {
+            drag.isdown = false;
+            return;
+        }
     const QPoint m = desk.cursorPos();
     drag.diffw = m.x() - tco.x();
     drag.diffs = m.y() - tco.y();
@@ -33,6 +40,28 @@ QPoint dragTarget(const DragState& drag, QPoint mouse, QSize control, const QRec
 void verschieben(const DragState& drag, const DesktopServices& desk, QWidget& tco, const QRect& bounds) {
     if (!drag.isdown) return;
     tco.move(dragTarget(drag, desk.cursorPos(), tco.size(), bounds));
+}
+
+bool systemPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void dragWith(DragState& drag, const DesktopServices& desk, QWidget& moved, std::function<QRect()> bounds,
+              const std::vector<MouseHandlers*>& handles) {
+    for (MouseHandlers* h : handles) {
+        h->down = [before = h->down, &drag, &desk, &moved](Qt::MouseButton b, QPoint p) {
+            if (before) before(b, p);
+            festlegen(drag, desk, moved);
+        };
+        h->move = [before = h->move, &drag, &desk, &moved, bounds](QPoint p) {
+            if (before) before(p);
+            verschieben(drag, desk, moved, bounds());
+        };
+        h->up = [before = h->up, &drag](Qt::MouseButton b, QPoint p) {
+            if (before) before(b, p);
+            drag.isdown = false;
+        };
+    }
 }
 
 void minimieren() {

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -15,6 +17,7 @@ namespace kadro {
 
 class DesktopServices;
 class Image;
+struct MouseHandlers;
 
 // The drag in progress; one for all windows together, owned by the application object.
 struct DragState {
@@ -23,7 +26,9 @@ struct DragState {
     int diffs = 0;       // mouse y minus its top edge
 };
 
-// Begins dragging tco: remembers where the mouse (screen coordinates) grabbed it.
+// Begins dragging tco: remembers where the mouse (screen coordinates) grabbed it. A window on
+// a system that places windows itself is handed to the system's own move instead (without
+// bounds), and no drag of ours begins.
 void festlegen(DragState& drag, const DesktopServices& desk, const QWidget& tco);
 
 // Where a drag puts a control of the given size for the mouse at 'mouse'. The lower bound is
@@ -35,6 +40,16 @@ QPoint dragTarget(const DragState& drag, QPoint mouse, QSize control, const QRec
 // Moves tco with the mouse while a drag is in progress, kept within bounds as above.
 // Does nothing when no drag is in progress. Ending a drag is the caller's: isdown = false.
 void verschieben(const DragState& drag, const DesktopServices& desk, QWidget& tco, const QRect& bounds);
+
+// True where the window system places the windows itself (Wayland): a program's own move of
+// a window is ignored there.
+bool systemPlacesWindows();
+
+// Makes the handles drag `moved`: a press with any button on one of them begins the drag, a
+// move while it is held moves `moved` kept within bounds() (asked at every move), the release
+// ends it. Handlers the handles had before still run, first.
+void dragWith(DragState& drag, const DesktopServices& desk, QWidget& moved, std::function<QRect()> bounds,
+              const std::vector<MouseHandlers*>& handles);
 
 // Minimises every visible top-level window of the application.
 void minimieren();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 namespace kadro {
@@ -241,7 +242,7 @@ TEST_F(ScreenButton, InPlaceLoadKeepsTransparentColourUntilNextFit) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             if (at(cyan, x, y) == key) cyan.setPixel(x, y, qRgb(0, 255, 255));
-    b->pictUp() = cyan;
+    b->loadPictUp(cyan);
     EXPECT_EQ(b->transparentColor(), key);
     EXPECT_TRUE(b->isSolid(corner));
     EXPECT_EQ(at(shot(), corner.x(), corner.y()), back) << "the paint uses the new corner colour at once";
@@ -249,6 +250,39 @@ TEST_F(ScreenButton, InPlaceLoadKeepsTransparentColourUntilNextFit) {
     test::move(*b, centre); // a hover test that leaves the flag set fits the size again
     EXPECT_EQ(b->transparentColor(), rgbColor(0, 255, 255));
     EXPECT_FALSE(b->isSolid(corner));
+}
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(ScreenButton, EveryChangeOfAPictureOrOfTheEnabledStateRepaints) {
+    QImage other = strip(1);
+    QPainter(&other).fillRect(5, 5, 30, 30, QColor(0, 200, 200));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"up loaded in place", [&] { b->loadPictUp(other); }},
+        {"down loaded in place", [&] { b->loadPictDown(other); }},
+        {"alternative up loaded in place", [&] { b->loadPictUpX(other); }},
+        {"down without focus loaded in place", [&] { b->loadPictDownX(other); }},
+        {"up set", [&] { b->setPictUp(strip(1)); }},
+        {"disabled", [&] { b->setEnabled(false); }},
+        {"enabled", [&] { b->setEnabled(true); }},
+    };
+    activate();
+    PaintCounter counter;
+    b->installEventFilter(&counter);
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        counter.paints = 0;
+        change();
+        QApplication::processEvents();
+        EXPECT_GT(counter.paints, 0);
+    }
 }
 
 TEST_F(ScreenButton, DownPictureShowsWhileDown) {

@@ -27,6 +27,9 @@ void doubleClick(QWidget& w, QPoint p, Qt::MouseButton b) {
 void move(QWidget& w, QPoint p) {
     mouseEvent(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
 }
+void moveHeld(QWidget& w, QPoint p, Qt::MouseButton b) {
+    mouseEvent(w, QEvent::MouseMove, p, Qt::NoButton, b);
+}
 void click(QWidget& w, QPoint p) {
     press(w, p);
     release(w, p);

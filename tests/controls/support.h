@@ -14,6 +14,8 @@ void press(QWidget& w, QPoint p, Qt::MouseButton b = Qt::LeftButton);
 void release(QWidget& w, QPoint p, Qt::MouseButton b = Qt::LeftButton);
 void doubleClick(QWidget& w, QPoint p, Qt::MouseButton b = Qt::LeftButton);
 void move(QWidget& w, QPoint p);
+// A move with a button held (Qt gives moves without one only to controls that track the mouse).
+void moveHeld(QWidget& w, QPoint p, Qt::MouseButton b = Qt::LeftButton);
 // A left click: press and release at the same point.
 void click(QWidget& w, QPoint p);
 void enter(QWidget& w);

@@ -78,6 +78,33 @@ TEST(Drag, FollowsTheMouseOnlyAfterAPress) {
     EXPECT_EQ(w.pos(), QPoint(1120, 200));
 }
 
+TEST(Drag, WiredHandlesKeepTheirOwnHandlersAndAskForTheBoundsAtEveryMove) {
+    FakeServices desk;
+    DragState drag;
+    QWidget parent;
+    parent.resize(400, 300);
+    Panel moved(&parent);
+    moved.setGeometry(10, 10, 100, 50);
+    Image handle(&moved);
+    QStringList earlier;
+    handle.mouse.down = [&](Qt::MouseButton, QPoint) { earlier << QStringLiteral("down"); };
+    handle.mouse.up = [&](Qt::MouseButton, QPoint) { earlier << QStringLiteral("up"); };
+    QRect bounds(0, 0, 400, 300);
+    dragWith(drag, desk, moved, [&] { return bounds; }, {&handle.mouse, &moved.mouse});
+
+    desk.cursor = QPoint(20, 20);
+    test::press(handle, QPoint(1, 1));
+    desk.cursor = QPoint(1000, 20);
+    test::moveHeld(handle, QPoint(1, 1));
+    EXPECT_EQ(moved.pos(), QPoint(300, 10));
+    bounds = QRect(0, 0, 200, 300);
+    test::moveHeld(handle, QPoint(1, 1));
+    EXPECT_EQ(moved.pos(), QPoint(100, 10));
+    test::release(handle, QPoint(1, 1));
+    EXPECT_FALSE(drag.isdown);
+    EXPECT_EQ(earlier, (QStringList{"down", "up"}));
+}
+
 constexpr TColor light = rgbColor(0xDF, 0xDF, 0xDF);
 constexpr TColor dark = rgbColor(0x99, 0x99, 0x99);
 constexpr TColor inside = rgbColor(1, 2, 3);
