@@ -10,9 +10,7 @@ second notice ends the program.
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
 """
 
-import argparse
 import os
-import signal
 import stat
 import subprocess
 import sys
@@ -27,21 +25,6 @@ IFO = (GAME_W - 15 - 5 * 40 - 4 * 3, 15)  # from the right: aus, min, best, lsp,
 NOTICE = (0x0A, 0xB6, 0x12)
 
 
-class Checks:
-    def __init__(self):
-        self.failed = []
-
-    def check(self, ok, what, detail=""):
-        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
-        if not ok:
-            self.failed.append(what)
-        return ok
-
-
-def visible_windows(x):
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", xs.WINDOW_NAME], env=x.env(),
-                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return [int(w) for w in r.stdout.split()]
 
 
 def run(args, checks):
@@ -75,12 +58,12 @@ def run(args, checks):
         expected = os.path.join(game.dir, "KD_INFO.pdf")
         checks.check(got == expected, "the opener gets the document's path", f"{got!r}")
         time.sleep(1.2)
-        checks.check(len(visible_windows(x)) == 1, "an accepted request shows no notice")
+        checks.check(len(xs.visible_windows(x)) == 1, "an accepted request shows no notice")
 
         # Hand over; a refusal from the game screen's information button shows the notice.
         x.run("xdotool", "windowfocus", "--sync", str(start))
         x.run("xdotool", "key", "Return")
-        wid = xs.wait_for(lambda: next((w for w in visible_windows(x) if w != start), None), 10.0)
+        wid = xs.wait_for(lambda: next((w for w in xs.visible_windows(x) if w != start), None), 10.0)
         if not checks.check(bool(wid), "the game screen appears"):
             return
         final = ((x.width - GAME_W) // 2, 10, GAME_W, GAME_H)
@@ -89,7 +72,7 @@ def run(args, checks):
             f.write("3")
         bx, by = final[0] + IFO[0] + 20, final[1] + IFO[1] + 20
         x.run("xdotool", "mousemove", str(bx), str(by), "click", "1")
-        notice = xs.wait_for(lambda: next((w for w in visible_windows(x)
+        notice = xs.wait_for(lambda: next((w for w in xs.visible_windows(x)
                                            if xs.window_geometry(x, w)[2:] == (NOTICE_W, NOTICE_H)), None), 10.0)
         shot = xs.screenshot(x)
         shot.save_png(os.path.join(args.shots, "info-notice.png"))
@@ -105,7 +88,7 @@ def run(args, checks):
 
         # Its close button closes it.
         x.run("xdotool", "mousemove", str(g[0] + 285 + 20), str(g[1] + 21 + 20), "click", "1")
-        gone = xs.wait_for(lambda: notice not in visible_windows(x), 5.0)
+        gone = xs.wait_for(lambda: notice not in xs.visible_windows(x), 5.0)
         checks.check(gone, "the close button closes the notice")
 
         # The game screen's key I alone takes no failure path; Esc ends the program.
@@ -123,43 +106,7 @@ def run(args, checks):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--info")
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--time-limit", type=float, default=120.0)
-    args = parser.parse_args()
-    missing = xs.missing_tools()
-    if missing:
-        print(f"skipped: missing X tools: {' '.join(missing)}")
-        return 77
-    os.makedirs(args.shots, exist_ok=True)
-
-    def interrupted(signum, _frame):
-        raise SystemExit(f"stopped by signal {signum}")
-
-    def too_slow(_signum, _frame):
-        raise TimeoutError(f"the run took more than {args.time_limit:.0f} s")
-
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGINT, interrupted)
-    signal.signal(signal.SIGALRM, too_slow)
-    signal.alarm(int(args.time_limit))
-    checks = Checks()
-    started = time.monotonic()
-    try:
-        run(args, checks)
-    except (RuntimeError, TimeoutError, OSError) as e:
-        checks.check(False, "the run completes", str(e))
-    signal.alarm(0)
-    print(f"{'FAILED' if checks.failed else 'passed'} in {time.monotonic() - started:.1f} s; "
-          f"screenshots in {args.shots}")
-    if checks.failed:
-        for name in sorted(os.listdir(args.shots)):
-            if name.endswith(".log"):
-                with open(os.path.join(args.shots, name), errors="replace") as f:
-                    print(f"--- {name} ---\n{f.read()}", flush=True)
-    return 1 if checks.failed else 0
+    return xs.harness(run, __doc__, tools=xs.TOOLS, time_limit=120.0)
 
 
 if __name__ == "__main__":

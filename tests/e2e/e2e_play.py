@@ -8,9 +8,7 @@ known places of the 654 x 1000 game screen. The screenshots are saved as PNG fil
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
 """
 
-import argparse
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -48,16 +46,6 @@ COLOUR_NAMES = ["light green", "light blue", "pink", "yellow", "green", "magenta
 DROP_COLUMN, DROP_ROW = 8, 13
 HOLD_SECONDS = 1.5
 
-
-class Checks:
-    def __init__(self):
-        self.failed = []
-
-    def check(self, ok, what, detail=""):
-        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
-        if not ok:
-            self.failed.append(what)
-        return ok
 
 
 def to_window(shot, origin):
@@ -100,6 +88,7 @@ def differing(a, b):
 
 
 def play(args, checks):
+    args.template = xs.read_picture(args.template)
     x = xs.Xvfb(log_dir=args.shots)
     game = None
     try:
@@ -241,43 +230,10 @@ def play(args, checks):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True, help="the kadro executable")
-    parser.add_argument("--info", help="KD_INFO.pdf, copied next to the game")
-    parser.add_argument("--template", required=True, help="the stone template picture (BLCK.png)")
-    parser.add_argument("--shots", required=True, help="folder for the screenshots")
-    parser.add_argument("--time-limit", type=float, default=120.0)
-    args = parser.parse_args()
+    def template(parser):
+        parser.add_argument("--template", required=True, help="the stone template picture (BLCK.png)")
 
-    missing = xs.missing_tools()
-    if missing:
-        print(f"skipped: missing X tools: {' '.join(missing)} (Debian: xvfb xdotool imagemagick x11-utils)")
-        return 77
-    os.makedirs(args.shots, exist_ok=True)
-    args.template = xs.read_picture(args.template)
-
-    # Every way out, also a signal or the time limit, runs the clean-up in play().
-    def interrupted(signum, _frame):
-        raise SystemExit(f"stopped by signal {signum}")
-
-    def too_slow(_signum, _frame):
-        raise TimeoutError(f"the run took more than {args.time_limit:.0f} s")
-
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGINT, interrupted)
-    signal.signal(signal.SIGALRM, too_slow)
-    signal.alarm(int(args.time_limit))
-
-    checks = Checks()
-    started = time.monotonic()
-    try:
-        play(args, checks)
-    except (RuntimeError, TimeoutError, OSError) as e:
-        checks.check(False, "the run completes", str(e))
-    signal.alarm(0)
-    print(f"{'FAILED' if checks.failed else 'passed'} in {time.monotonic() - started:.1f} s; "
-          f"screenshots in {args.shots}")
-    return 1 if checks.failed else 0
+    return xs.harness(play, __doc__, time_limit=120.0, extra_args=template)
 
 
 if __name__ == "__main__":

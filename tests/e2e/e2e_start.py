@@ -9,10 +9,7 @@ the same instant exactly one runs, and that a killed copy does not block the nex
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 """
 
-import argparse
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -24,28 +21,6 @@ START_W, START_H = 594, 407
 GAME_W, GAME_H, GAME_TOP = 654, 1000, 10
 
 
-class Checks:
-    def __init__(self):
-        self.failed = []
-
-    def check(self, ok, what, detail=""):
-        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
-        if not ok:
-            self.failed.append(what)
-        return ok
-
-
-def viewable(x, wid):
-    try:
-        return "IsViewable" in x.run("xwininfo", "-id", str(wid))
-    except RuntimeError:
-        return False
-
-
-def visible_windows(x):
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", xs.WINDOW_NAME], env=x.env(),
-                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return [int(w) for w in r.stdout.split()]
 
 
 def run(args, checks):
@@ -94,7 +69,7 @@ def run(args, checks):
         x.run("xdotool", "windowactivate", "--sync", str(start), check=False)
         x.run("xdotool", "windowfocus", "--sync", str(start))
         x.run("xdotool", "key", "Return")
-        wid = xs.wait_for(lambda: next((w for w in visible_windows(x) if w != start), None), 10.0, 0.005)
+        wid = xs.wait_for(lambda: next((w for w in xs.visible_windows(x) if w != start), None), 10.0, 0.005)
         if not checks.check(bool(wid), "the game screen appears after Enter"):
             return
         sizes, grown = [], []
@@ -113,12 +88,12 @@ def run(args, checks):
                      f"ends at {sizes[-1] if sizes else None}, expected {final}")
         checks.check(len(sizes) >= 3 and all(g[:2] == final[:2] for g in sizes),
                      "it grows from its top-left corner", f"{len(sizes)} sizes seen")
-        checks.check(not viewable(x, start), "the start screen has left the screen")
+        checks.check(not xs.viewable(x, start), "the start screen has left the screen")
         xs.screenshot(x).save_png(os.path.join(args.shots, "game-screen.png"))
 
         # A second start while the game screen is minimised: it comes back, and the newcomer ends.
         x.run("xdotool", "windowminimize", "--sync", str(wid), check=False)
-        gone = xs.wait_for(lambda: not viewable(x, wid), 5.0)
+        gone = xs.wait_for(lambda: not xs.viewable(x, wid), 5.0)
         checks.check(gone, "the game screen can be minimised")
         second = launch("second.log")
         try:
@@ -126,11 +101,11 @@ def run(args, checks):
         except subprocess.TimeoutExpired:
             status = None
         checks.check(status == 0, "a second start ends with exit status 0", f"status {status}")
-        back = xs.wait_for(lambda: viewable(x, wid), 5.0)
+        back = xs.wait_for(lambda: xs.viewable(x, wid), 5.0)
         checks.check(back, "the running copy comes back to the screen")
         checks.check(proc.poll() is None, "the first copy still runs")
-        checks.check(len(visible_windows(x)) == 1, "one window of the game on the screen",
-                     f"{len(visible_windows(x))} visible")
+        checks.check(len(xs.visible_windows(x)) == 1, "one window of the game on the screen",
+                     f"{len(xs.visible_windows(x))} visible")
 
         # A killed copy leaves its lock behind; the next start takes it over.
         proc.kill()
@@ -141,7 +116,7 @@ def run(args, checks):
         xs.stop(again)
 
         # Two copies at the same instant: exactly one stays.
-        xs.wait_for(lambda: not visible_windows(x), 5.0)
+        xs.wait_for(lambda: not xs.visible_windows(x), 5.0)
         pair = [launch("pair-1.log"), launch("pair-2.log")]
         extra.extend(pair)
         xs.wait_for(lambda: any(p.poll() is not None for p in pair), 10.0)
@@ -175,45 +150,7 @@ def run(args, checks):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True, help="the kadro executable")
-    parser.add_argument("--info", help="KD_INFO.pdf, copied next to the game")
-    parser.add_argument("--shots", required=True, help="folder for the screenshots")
-    parser.add_argument("--time-limit", type=float, default=150.0)
-    args = parser.parse_args()
-
-    missing = xs.missing_tools(xs.TOOLS + ("openbox", "xprop"))
-    if missing:
-        print(f"skipped: missing tools: {' '.join(missing)} (Debian: xvfb xdotool imagemagick x11-utils openbox)")
-        return 77
-    os.makedirs(args.shots, exist_ok=True)
-
-    def interrupted(signum, _frame):
-        raise SystemExit(f"stopped by signal {signum}")
-
-    def too_slow(_signum, _frame):
-        raise TimeoutError(f"the run took more than {args.time_limit:.0f} s")
-
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGINT, interrupted)
-    signal.signal(signal.SIGALRM, too_slow)
-    signal.alarm(int(args.time_limit))
-
-    checks = Checks()
-    started = time.monotonic()
-    try:
-        run(args, checks)
-    except (RuntimeError, TimeoutError, OSError) as e:
-        checks.check(False, "the run completes", str(e))
-    signal.alarm(0)
-    print(f"{'FAILED' if checks.failed else 'passed'} in {time.monotonic() - started:.1f} s; "
-          f"screenshots in {args.shots}")
-    if checks.failed:
-        for name in sorted(os.listdir(args.shots)):
-            if name.endswith(".log"):
-                with open(os.path.join(args.shots, name), errors="replace") as f:
-                    print(f"--- {name} ---\n{f.read()}", flush=True)
-    return 1 if checks.failed else 0
+    return xs.harness(run, __doc__, tools=xs.TOOLS + ("openbox", "xprop"), time_limit=150.0)
 
 
 if __name__ == "__main__":

@@ -11,9 +11,7 @@ the display notice, whose Enter ends the program with the score file written.
 Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 """
 
-import argparse
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -32,16 +30,6 @@ TIP = (0xFF, 0xE0, 0x60)
 NOTICE = (0x0A, 0xB6, 0x12)
 CELL, BOARD_LEFT, BOARD_TOP = 48, 106, 134
 
-
-class Checks:
-    def __init__(self):
-        self.failed = []
-
-    def check(self, ok, what, detail=""):
-        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
-        if not ok:
-            self.failed.append(what)
-        return ok
 
 
 class Nested:
@@ -69,26 +57,10 @@ class Nested:
         xs.stop(self.proc)
 
 
-def viewable(x, wid):
-    try:
-        return "IsViewable" in x.run("xwininfo", "-id", str(wid))
-    except RuntimeError:
-        return False
-
-
-def visible_windows(x):
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", xs.WINDOW_NAME], env=x.env(),
-                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return [int(w) for w in r.stdout.split()]
-
 
 def near(p, colour, tol=8):
     return all(abs(a - b) <= tol for a, b in zip(p, colour))
 
-
-def focus(x, wid):
-    x.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
-    x.run("xdotool", "windowfocus", "--sync", str(wid), check=False)
 
 
 def hand_over(x, checks, proc):
@@ -97,14 +69,14 @@ def hand_over(x, checks, proc):
         return None
     middle = ((x.width - 594) // 2, (x.height - 407) // 2, 594, 407)
     xs.wait_for(lambda: xs.window_geometry(x, start) == middle, 10.0)
-    focus(x, start)
+    xs.focus(x, start)
     x.run("xdotool", "key", "Return")
-    wid = xs.wait_for(lambda: next((w for w in visible_windows(x) if w != start), None), 10.0)
+    wid = xs.wait_for(lambda: next((w for w in xs.visible_windows(x) if w != start), None), 10.0)
     if not checks.check(bool(wid), "the game screen appears after Enter"):
         return None
     final = ((x.width - GAME_W) // 2, 10, GAME_W, GAME_H)
     xs.wait_for(lambda: xs.window_geometry(x, wid) == final, 10.0)
-    focus(x, wid)
+    xs.focus(x, wid)
     return wid
 
 
@@ -145,7 +117,7 @@ def run(args, checks):
         other = xs.spawn(["xmessage", "-geometry", "+1200+900", "another program"], env=x.env())
         other_wid = xs.wait_for(lambda: xs.find_window(x, "xmessage", "--class"), 10.0)
         if other_wid:
-            focus(x, other_wid)
+            xs.focus(x, other_wid)
         time.sleep(0.5)
         s1 = shot()
         checks.check(near(at(s1, TITLE_POINT), INACTIVE), "title bar 0x70C060 while another window has the focus",
@@ -154,7 +126,7 @@ def run(args, checks):
         s2 = shot()
         s2.save_png(os.path.join(args.shots, "inactive.png"))
         checks.check(clock(s1) == clock(s2), "the clock stands still meanwhile")
-        focus(x, wid)
+        xs.focus(x, wid)
         time.sleep(0.3)
         s3 = shot()
         checks.check(near(at(s3, TITLE_POINT), ACTIVE), "title bar green again with the focus back",
@@ -164,12 +136,12 @@ def run(args, checks):
 
         # M minimises; restored, the game goes on.
         x.run("xdotool", "key", "m")
-        gone = xs.wait_for(lambda: not viewable(x, wid), 5.0)
+        gone = xs.wait_for(lambda: not xs.viewable(x, wid), 5.0)
         checks.check(gone, "M minimises the game screen")
         x.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
-        back = xs.wait_for(lambda: viewable(x, wid), 5.0)
+        back = xs.wait_for(lambda: xs.viewable(x, wid), 5.0)
         checks.check(back, "the game screen comes back when restored")
-        focus(x, wid)
+        xs.focus(x, wid)
         time.sleep(0.5)
         s4 = shot()
         time.sleep(2.2)
@@ -222,7 +194,7 @@ def run(args, checks):
         time.sleep(0.8)
         x.run("xrandr", "-s", "1280x1024", check=False)
         x.width, x.height = 1280, 1024
-        notice = xs.wait_for(lambda: next((w for w in visible_windows(x)
+        notice = xs.wait_for(lambda: next((w for w in xs.visible_windows(x)
                                            if xs.window_geometry(x, w)[2:] == (545, 350)), None), 10.0)
         s6 = shot()
         s6.save_png(os.path.join(args.shots, "display-notice.png"))
@@ -231,8 +203,8 @@ def run(args, checks):
             g = xs.window_geometry(x, notice)
             checks.check(near(s6.pixel(g[0] + 30, g[1] + 100), NOTICE), "the notice on 0x12B60A",
                          str(s6.pixel(g[0] + 30, g[1] + 100)))
-            checks.check(start not in visible_windows(x), "the start screen has left the screen")
-            focus(x, notice)
+            checks.check(start not in xs.visible_windows(x), "the start screen has left the screen")
+            xs.focus(x, notice)
             x.run("xdotool", "key", "Return")
         try:
             status = proc.wait(10)
@@ -252,44 +224,8 @@ def run(args, checks):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--info")
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--time-limit", type=float, default=150.0)
-    args = parser.parse_args()
-    missing = xs.missing_tools(xs.TOOLS + ("openbox", "xprop", "Xephyr", "xrandr", "xmessage"))
-    if missing:
-        print(f"skipped: missing tools: {' '.join(missing)} "
-              "(Debian: xvfb xserver-xephyr x11-xserver-utils x11-utils openbox xdotool imagemagick)")
-        return 77
-    os.makedirs(args.shots, exist_ok=True)
-
-    def interrupted(signum, _frame):
-        raise SystemExit(f"stopped by signal {signum}")
-
-    def too_slow(_signum, _frame):
-        raise TimeoutError(f"the run took more than {args.time_limit:.0f} s")
-
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGINT, interrupted)
-    signal.signal(signal.SIGALRM, too_slow)
-    signal.alarm(int(args.time_limit))
-    checks = Checks()
-    started = time.monotonic()
-    try:
-        run(args, checks)
-    except (RuntimeError, TimeoutError, OSError) as e:
-        checks.check(False, "the run completes", str(e))
-    signal.alarm(0)
-    print(f"{'FAILED' if checks.failed else 'passed'} in {time.monotonic() - started:.1f} s; "
-          f"screenshots in {args.shots}")
-    if checks.failed:
-        for name in sorted(os.listdir(args.shots)):
-            if name.endswith(".log"):
-                with open(os.path.join(args.shots, name), errors="replace") as f:
-                    print(f"--- {name} ---\n{f.read()}", flush=True)
-    return 1 if checks.failed else 0
+    return xs.harness(run, __doc__, tools=xs.TOOLS + ("openbox", "xprop", "Xephyr", "xrandr", "xmessage"),
+                      time_limit=150.0)
 
 
 if __name__ == "__main__":

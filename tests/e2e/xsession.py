@@ -251,3 +251,81 @@ def find_tinted_row(line, template_row, tolerance=2):
             if all(abs(line[off + i][c] - want[i][c]) <= tolerance for i in range(n) for c in range(3)):
                 return off
     return None
+
+
+def visible_windows(x, name=WINDOW_NAME):
+    """The ids of the mapped windows whose name matches."""
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=x.env(),
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return [int(w) for w in r.stdout.split()]
+
+
+def viewable(x, wid):
+    try:
+        return "IsViewable" in x.run("xwininfo", "-id", str(wid))
+    except RuntimeError:
+        return False
+
+
+def focus(x, wid):
+    """Activates a window through the window manager (where there is one) and gives it the focus."""
+    x.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
+    x.run("xdotool", "windowfocus", "--sync", str(wid), check=False)
+
+
+class Checks:
+    def __init__(self):
+        self.failed = []
+
+    def check(self, ok, what, detail=""):
+        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
+        if not ok:
+            self.failed.append(what)
+        return ok
+
+
+def harness(run, doc, tools=TOOLS, time_limit=150.0, extra_args=None):
+    """The frame of an end-to-end test: its options (--game, --info, --shots, --time-limit and
+    what extra_args(parser) adds), skipped (77) without its tools, run(args, checks) under a time
+    limit, every way out through run's own clean-up, the logs printed when a check failed.
+    Returns the exit status."""
+    import argparse
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--game", required=True, help="the kadro executable")
+    parser.add_argument("--info", help="KD_INFO.pdf, copied next to the game")
+    parser.add_argument("--shots", required=True, help="folder for screenshots and logs")
+    parser.add_argument("--time-limit", type=float, default=time_limit)
+    if extra_args:
+        extra_args(parser)
+    args = parser.parse_args()
+    missing = missing_tools(tools)
+    if missing:
+        print(f"skipped: missing tools: {' '.join(missing)}")
+        return 77
+    os.makedirs(args.shots, exist_ok=True)
+
+    def interrupted(signum, _frame):
+        raise SystemExit(f"stopped by signal {signum}")
+
+    def too_slow(_signum, _frame):
+        raise TimeoutError(f"the run took more than {args.time_limit:.0f} s")
+
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGINT, interrupted)
+    signal.signal(signal.SIGALRM, too_slow)
+    signal.alarm(int(args.time_limit))
+    checks = Checks()
+    started = time.monotonic()
+    try:
+        run(args, checks)
+    except (RuntimeError, TimeoutError, OSError) as e:
+        checks.check(False, "the run completes", str(e))
+    signal.alarm(0)
+    print(f"{'FAILED' if checks.failed else 'passed'} in {time.monotonic() - started:.1f} s; "
+          f"screenshots in {args.shots}")
+    if checks.failed:
+        for name in sorted(os.listdir(args.shots)):
+            if name.endswith(".log"):
+                with open(os.path.join(args.shots, name), errors="replace") as f:
+                    print(f"--- {name} ---\n{f.read()}", flush=True)
+    return 1 if checks.failed else 0
