@@ -10,6 +10,7 @@
 namespace kadro {
 
 void TForm2::go() {
+    ++game_; // the animations of an earlier game end at their next wait
     nona = false;
     punkte = 0;
     lauf = true;
@@ -142,7 +143,9 @@ void TForm2::anzeigen(bool b) {
     if (punkte >= MaxPoints) {
         Timer1->setInterval(0);
         if (b) {
+            const int game = game_;
             pause(100);
+            if (game != game_) return; // a new game has started meanwhile
             punkte = MaxPoints;
             stein->hide();
             Panel1->setColor(0);

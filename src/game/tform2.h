@@ -196,7 +196,10 @@ public:
 
 private:
     void createControls();
-    bool stoppedMeanwhile() const;
+    // After a wait of an animation of game number `game`: true when that game is no longer the
+    // one being played, because the player stopped it (the stop cleared the board and entered
+    // the result) or another game has started since. The animation then ends at once.
+    bool stoppedMeanwhile(int game) const;
     void showList();
     void drawToBoard(const QImage& img, int x, int y);
     void fillBoard(const QRect& r);
@@ -231,6 +234,7 @@ private:
     QString usr;
 
     int stones_ = 0;
+    int game_ = 0; // counts the games started (go)
     GameEnd end_ = GameEnd::None;
 };
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -100,6 +102,17 @@ TEST_F(ScoreSafety, TheWholeFileIsTheSameAsWrittenValueByValue) {
 
 // ---------------------------------------------------------------- a full disk, through the seam
 
+std::string stepName(const ::testing::TestParamInfo<WriteStep>& info) {
+    static const char* const names[] = {"Open", "Write", "Flush", "Commit"};
+    return names[static_cast<int>(info.param)];
+}
+
+} // namespace
+void PrintTo(WriteStep step, std::ostream* os) {
+    *os << stepName(::testing::TestParamInfo<WriteStep>(step, 0));
+}
+namespace {
+
 class FailingStep : public ScoreSafety, public ::testing::WithParamInterface<WriteStep> {};
 
 TEST_P(FailingStep, AFailedWriteKeepsTheOldFileAndReportsThePath) {
@@ -125,7 +138,8 @@ TEST_P(FailingStep, AFailedWriteKeepsTheOldFileAndReportsThePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, FailingStep,
-                         ::testing::Values(WriteStep::Open, WriteStep::Write, WriteStep::Flush, WriteStep::Commit));
+                         ::testing::Values(WriteStep::Open, WriteStep::Write, WriteStep::Flush, WriteStep::Commit),
+                         stepName);
 
 TEST_F(ScoreSafety, AStartOnAFullDiskKeepsTheListReportsOnceAndTheNextSaveIsWhole) {
     const BestList old = sampleList();
