@@ -21,6 +21,7 @@ void TForm2::go() {
     start->setCursor(sh.cursors.get(97));
     Kursor();
     leer();
+    ziel->hide(); // a removal of an earlier game may still be marked
     drop = false;
     start->setColour(stcol2);
     start->setWords(QStringList{QStringLiteral("Stop")});
@@ -54,6 +55,7 @@ void TForm2::startClick() {
         Panel1->raise();
         l10();
         leer();
+        ziel->hide(); // the removal under way ends at its next wait
     } else {
         go();
         Panel1->hide();

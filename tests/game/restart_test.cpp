@@ -4,6 +4,12 @@
 #include "game_fixture.h"
 
 #include <QStringList>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace kadro {
 namespace {
@@ -73,48 +79,57 @@ TEST_F(StopAndStartGame, AtEveryMomentOfALandingTheNewGameIsUntouched) {
     form->startClick(); // stop
     run(1000);
 
-    int trials = 0, failures = 0;
-    for (qint64 at = 0; at <= landing + 10 && failures == 0; ++at) {
+    // The clicks and the checks are events of the loop, so that they come inside the landing's
+    // waits, as a player's clicks do.
+    int trials = 0;
+    QString failure;
+    for (qint64 at = 0; at <= landing + 10 && failure.isEmpty(); ++at) {
         for (const int gap : {0, 1, 10, 23}) {
             prepare();
-            loop.runUntil(loop.now() + at);
-            form->startClick(); // stop
-            loop.runUntil(loop.now() + gap);
-            if (!form->running()) form->startClick(); // start again
-            ++trials;
-            const int stones = form->stonesCreated();
-            const qint64 restarted = loop.now();
-            const std::size_t cues = sound.rec.played().size();
-            const auto check = [&]() -> ::testing::AssertionResult {
-                if (!form->running()) return ::testing::AssertionFailure() << "the new game ended";
+            const qint64 t0 = loop.now();
+            int stones = 0;
+            std::size_t cues = 0;
+            qint64 restarted = -1;
+            const auto check = [&]() -> QString {
+                if (!form->running()) return QStringLiteral("the new game ended");
                 for (int x = 0; x < Columns; ++x)
                     for (int y = 0; y <= 13; ++y)
-                        if (cellAt(x, y) != 0)
-                            return ::testing::AssertionFailure() << "cell " << x << "," << y << " is " << cellAt(x, y);
-                if (form->points() != 0) return ::testing::AssertionFailure() << form->points() << " points";
+                        if (cellAt(x, y) != 0) return QStringLiteral("cell %1,%2 is %3").arg(x).arg(y).arg(cellAt(x, y));
+                if (form->points() != 0) return QStringLiteral("%1 points").arg(form->points());
                 if (form->stonesCreated() != stones)
-                    return ::testing::AssertionFailure() << form->stonesCreated() - stones << " more stones";
+                    return QStringLiteral("%1 more stones").arg(form->stonesCreated() - stones);
                 if (form->stein->y() != laneTop || form->stein->isHidden())
-                    return ::testing::AssertionFailure() << "the stone left the lane: y " << form->stein->y();
-                if (!form->ziel->isHidden()) return ::testing::AssertionFailure() << "the removal marker shows";
+                    return QStringLiteral("the stone left the lane: y %1").arg(form->stein->y());
+                if (!form->ziel->isHidden()) return QStringLiteral("the removal marker shows");
                 const auto& played = sound.rec.played();
                 for (std::size_t i = cues; i < played.size(); ++i)
                     if (played[i].name == QLatin1String("klick") || played[i].name == QLatin1String("plup"))
-                        return ::testing::AssertionFailure() << "'" << played[i].name.toStdString() << "' at "
-                                                             << played[i].at - restarted << " ms";
-                return ::testing::AssertionSuccess();
+                        return QStringLiteral("'%1' sounded").arg(played[i].name);
+                return QString();
             };
-            for (int t = 0; t < 800 && failures == 0; t += 5) {
-                loop.runUntil(restarted + t);
-                if (const auto ok = check(); !ok) {
-                    ++failures;
-                    ADD_FAILURE() << "stop " << at << " ms after the drop, start " << gap << " ms later; " << t
-                                  << " ms after the start: " << ok.message();
-                }
+            loop.post(t0 + at, [&] { form->startClick(); }); // stop
+            loop.post(t0 + at + gap, [&] {
+                if (!form->running()) form->startClick(); // start again
+                restarted = loop.now();
+                stones = form->stonesCreated();
+                cues = sound.rec.played().size();
+            });
+            for (int t = 0; t < 800; t += 5) {
+                loop.post(t0 + at + gap + t, [&, t] {
+                    if (!failure.isEmpty()) return;
+                    if (const QString what = check(); !what.isEmpty())
+                        failure = QStringLiteral("stop %1 ms after the drop, start %2 ms later; %3 ms after the start: %4")
+                                      .arg(at).arg(gap).arg(t).arg(what);
+                });
             }
+            loop.runUntil(t0 + at + gap + 800);
+            ++trials;
+            EXPECT_GE(restarted, 0);
             form->startClick(); // stop the new game for the next trial
+            if (!failure.isEmpty()) break;
         }
     }
+    EXPECT_EQ(failure, QString());
     RecordProperty("landing_ms", static_cast<int>(landing));
     RecordProperty("trials", trials);
     EXPECT_GT(trials, 4 * 1000);
@@ -123,8 +138,8 @@ TEST_F(StopAndStartGame, AtEveryMomentOfALandingTheNewGameIsUntouched) {
 // A stop alone at every moment of the same landing: the board stays clear and the result that
 // the stop entered is what the game shows afterwards.
 TEST_F(StopAndStartGame, AStopAtEveryMomentOfALandingEndsIt) {
-    int failures = 0;
-    for (qint64 at = 0; at <= 2200 && failures == 0; at += 3) {
+    QString failure;
+    for (qint64 at = 0; at <= 2500 && failure.isEmpty(); at += 2) {
         form->startClick();
         form->setCell(0, 12, 3);
         form->setCell(0, 13, 3);
@@ -132,22 +147,26 @@ TEST_F(StopAndStartGame, AStopAtEveryMomentOfALandingEndsIt) {
         form->setStone(3, 5);
         form->stein->move(form->PlatzX(0), form->stein->y());
         form->setDrop(true);
-        loop.runUntil(loop.now() + at);
-        if (!form->running()) break;
-        form->startClick(); // stop
-        const int points = form->points();
-        const int best = form->bestList().pu[0];
-        run(2000);
+        const qint64 t0 = loop.now();
+        int points = -1, best = -1;
+        loop.post(t0 + at, [&] {
+            form->startClick(); // stop
+            points = form->points();
+            best = form->bestList().pu[0];
+        });
+        loop.runUntil(t0 + at + 2000);
         bool clear = true;
         for (int x = 0; x < Columns; ++x)
             for (int y = 0; y <= 13; ++y) clear = clear && cellAt(x, y) == 0;
-        if (!clear || form->points() != points || form->bestList().pu[0] != best || !form->ziel->isHidden()) {
-            ++failures;
-            ADD_FAILURE() << "stop " << at << " ms after the drop: board clear " << clear << ", points " << points
-                          << " -> " << form->points() << ", marker hidden " << form->ziel->isHidden();
-        }
+        if (form->running() || !clear || form->points() != points || form->bestList().pu[0] != best ||
+            !form->ziel->isHidden())
+            failure = QStringLiteral("stop %1 ms after the drop: running %2, board clear %3, points %4 -> %5, "
+                                     "best %6 -> %7, marker hidden %8")
+                          .arg(at).arg(form->running()).arg(clear).arg(points).arg(form->points()).arg(best)
+                          .arg(form->bestList().pu[0]).arg(form->ziel->isHidden());
         form->bestList() = BestList::empty();
     }
+    EXPECT_EQ(failure, QString());
 }
 
 } // namespace
