@@ -65,7 +65,7 @@ void TForm2::Timer4Timer() {
     const int game = game_;
     Timer4->setInterval(0);
     pause(160);
-    if (game != game_) return;
+    if (newGameSince(game)) return;
     strich->move(strich->x(), laser->y() + 23);
     strich->show();
     strich->raise();
@@ -73,7 +73,7 @@ void TForm2::Timer4Timer() {
     wave(QStringLiteral("laser"), 1, true);
     pause(100);
     laserda = false;
-    if (game != game_) return;
+    if (newGameSince(game)) return;
     for (int X = 0; X < Columns; ++X) {
         if (gitter[X][row] > 0) {
             gitter[X][row] = cell::Struck;

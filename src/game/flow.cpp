@@ -55,7 +55,6 @@ void TForm2::startClick() {
         Panel1->raise();
         l10();
         leer();
-        ziel->hide(); // the removal under way ends at its next wait
     } else {
         go();
         Panel1->hide();
@@ -147,7 +146,7 @@ void TForm2::anzeigen(bool b) {
         if (b) {
             const int game = game_;
             pause(100);
-            if (game != game_) return; // a new game has started meanwhile
+            if (newGameSince(game)) return; // the maximum was this game's, not the new one's
             punkte = MaxPoints;
             stein->hide();
             Panel1->setColor(0);

@@ -17,9 +17,9 @@ void TForm2::testen(int s, int z, int /*b*/) {
     bool linksweg = false, rechtsweg = false;
     int X = s;
 
-    // After a wait: the game has ended by a stop or another has begun; the marker goes.
-    const auto endedMeanwhile = [&] {
-        if (!stoppedMeanwhile(game)) return false;
+    // After a wait: another game has begun; the marker goes with the rest of this removal.
+    const auto newGameMeanwhile = [&] {
+        if (!newGameSince(game)) return false;
         ziel->hide();
         return true;
     };
@@ -44,11 +44,11 @@ void TForm2::testen(int s, int z, int /*b*/) {
         rc(i, j);
         sh.loop.processMessages();
         pause(80);
-        if (endedMeanwhile()) return; // the result was entered at the stop
+        if (newGameMeanwhile()) return;
         wave(QStringLiteral("plup"), 1, !laserda);
         pause(200);
         ziel->hide();
-        if (stoppedMeanwhile(game)) return;
+        if (stoppedMeanwhile(game)) return; // the result was entered at the stop
         punkte += 3;
         anzeigen(Panel1->isHidden());
     };
@@ -77,7 +77,7 @@ void TForm2::testen(int s, int z, int /*b*/) {
     }
     reihedurch();
     // The stone in play is another game's now: leave it alone.
-    if (stoppedMeanwhile(game)) return;
+    if (newGameSince(game)) return;
     if (breite == 1 || linksweg == rechtsweg) {
         verz();
         return;
@@ -136,7 +136,7 @@ void TForm2::reihedurch() {
 
         if (!laserda) {
             pause(120);
-            if (stoppedMeanwhile(game)) return;
+            if (newGameSince(game)) return;
             wave(QStringLiteral("klick"), 1, true);
         }
         pause(160);
@@ -150,18 +150,18 @@ void TForm2::reihedurch() {
         ziel->move(i + Feld->x() + 2, j + Feld->y() + 2);
         ziel->show();
         ziel->raise();
-        // After a wait: the game has ended by a stop or another has begun; the marker goes.
-        const auto endedMeanwhile = [&] {
-            if (!stoppedMeanwhile(game)) return false;
+        // After a wait: another game has begun; the marker goes with the rest of this removal.
+        const auto newGameMeanwhile = [&] {
+            if (!newGameSince(game)) return false;
             ziel->hide();
             return true;
         };
         sh.loop.processMessages();
         pause(80);
-        if (endedMeanwhile()) return; // the result was entered at the stop
+        if (newGameMeanwhile()) return;
         wave(QStringLiteral("plup"), 1, !laserda);
         pause(150);
-        if (endedMeanwhile()) return;
+        if (newGameMeanwhile()) return;
         punkte += 3;
         anzeigen(false);
 
@@ -169,19 +169,16 @@ void TForm2::reihedurch() {
         rc(i, j);
         ziel->move(i + Feld->x() + 2, j + Feld->y() + 2);
         sh.loop.processMessages();
-        if (endedMeanwhile()) return;
+        if (newGameMeanwhile()) return;
         punkte += 3;
         anzeigen(true);
-        if (game != game_) {
-            ziel->hide();
-            return;
-        }
+        if (newGameMeanwhile()) return;
         pause(80);
-        if (endedMeanwhile()) return;
+        if (newGameMeanwhile()) return;
         wave(QStringLiteral("plup"), 1, !laserda);
         pause(200);
         ziel->hide();
-        if (game != game_) return;
+        if (newGameSince(game)) return;
         if (value == 0 || punkte >= MaxPoints) eintragen();
     };
 

@@ -7,7 +7,7 @@
 namespace kadro {
 
 bool TForm2::stoppedMeanwhile(int game) const {
-    return game != game_ || (!lauf && value != 0 && punkte < MaxPoints);
+    return newGameSince(game) || (!lauf && value != 0 && punkte < MaxPoints);
 }
 
 void TForm2::Timer1Timer() {
@@ -66,7 +66,7 @@ void TForm2::Timer2Timer() {
     erlaubt = false;
     if (!laserda) {
         pause(120);
-        if (stoppedMeanwhile(game)) return;
+        if (newGameSince(game)) return;
         wave(QStringLiteral("klick"), 1, true);
     }
     pause(160);
@@ -77,9 +77,9 @@ void TForm2::Timer2Timer() {
     if (breite == 2) gitter[spalte + 1][Y] = stein->tag() >> 4;
     drawToBoard(stein->picture(), w * spalte + rnd + 1, w * (Y + 1) + 2 * rnd);
     sh.loop.processMessages();
-    if (stoppedMeanwhile(game)) return;
+    if (newGameSince(game)) return;
     anzeigen(true);
-    if (game != game_) return;
+    if (newGameSince(game)) return;
     erlaubt = lauf;
 
     if (punkte >= MaxPoints || value == 0) return; // the game has ended meanwhile

@@ -200,6 +200,9 @@ private:
     // one being played, because the player stopped it (the stop cleared the board and entered
     // the result) or another game has started since. The animation then ends at once.
     bool stoppedMeanwhile(int game) const;
+    // True when another game has started since game number `game`: nothing of the older game's
+    // animation may then reach the board, the points, the stone or the sound of the new one.
+    bool newGameSince(int game) const { return game != game_; }
     void showList();
     void drawToBoard(const QImage& img, int x, int y);
     void fillBoard(const QRect& r);
