@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStandardPaths>
 
 using namespace kadro;
 
@@ -57,10 +56,9 @@ int main(int argc, char** argv) {
     QtSound sound(loop, [](const QString& n) { return assets::sound(n); }, assets::soundNames());
 
     const QString programDir = QFileInfo(desktop.programPath()).absolutePath();
-    const QString ini =
-        scoreFilePath(programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const ScoreLocation where = locateScoreFile(programDir, userDataDir());
 
-    App game(loop, sound, desktop, ini);
+    App game(loop, sound, desktop, where.path, where.message);
     game.shared().reportError = [](const QString& message) {
         QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
     };
