@@ -101,7 +101,7 @@ void TForm2::Timer7Timer() {
 }
 
 void TForm2::Timer5Timer() {
-    // The band picture is drawn at its offset; nothing else of the screen is repainted.
+    // The band picture is drawn at its offset; nothing else of the play area is repainted.
     band->setOffset(QPoint(bandl, 0));
     if (bandl < -57)
         bandl = 0;
@@ -146,20 +146,9 @@ void TStern::move(int left, int top) {
     if (lit()) field_.starChanged(*this);
 }
 
-StarField::StarField(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-}
-
-void StarField::starChanged(const TStern& s) { update(s.geometry().translated(-pos())); }
-
-void StarField::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    for (const TStern* s : stars_) {
-        if (!s->lit()) continue;
-        const QRect r = s->geometry().translated(-pos());
-        if (r.intersects(e->rect())) p.drawImage(r.topLeft(), s->picture());
-    }
+void StarField::paint(QPainter& p, const QRect& area) const {
+    for (const TStern* s : stars_)
+        if (s->lit() && s->geometry().intersects(area)) drawPart(p, s->picture(), s->geometry().topLeft(), area);
 }
 
 } // namespace kadro

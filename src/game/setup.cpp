@@ -18,6 +18,12 @@ Image* image(QWidget* parent, int cursor, const CursorTable& cursors) {
     return im;
 }
 
+Sprite* sprite(SpriteCanvas& canvas, int cursor, const CursorTable& cursors) {
+    auto* s = new Sprite(canvas);
+    s->setCursor(cursors.get(cursor));
+    return s;
+}
+
 Label* label(QWidget* parent, const QFont& font, TColor colour, const QString& text) {
     auto* l = new Label(parent);
     l->setLabelFont(font);
@@ -51,7 +57,8 @@ void TForm2::createControls() {
     const QFont f32 = pictures::rounded(32);
     setCursor(cur.get(98));
 
-    hig = image(this, 99, cur);
+    canvas = new SpriteCanvas(this);
+    hig = sprite(*canvas, 99, cur);
     hig->setAutoSize(true);
     oben = image(this, 99, cur);
     klein = image(this, 99, cur);
@@ -63,24 +70,24 @@ void TForm2::createControls() {
     kleing->setTransparent(true);
     kleing->setPicture(pictures::bitmap(QStringLiteral("kleing")));
     kleing->hide();
-    Feld = image(this, 99, cur);
+    Feld = sprite(*canvas, 99, cur);
     Feld->setAutoSize(true);
-    band = image(this, 99, cur);
+    band = sprite(*canvas, 99, cur);
     band->hide();
-    stein = image(this, 99, cur);
+    stein = sprite(*canvas, 99, cur);
     stein->setAutoSize(true);
     stein->setPicture(QImage(C, C, QImage::Format_RGB32));
     stein->hide();
-    laser = image(this, 98, cur);
+    laser = sprite(*canvas, 98, cur);
     laser->setAutoSize(true);
     laser->setTransparent(true);
     laser->setPicture(pictures::bitmap(QStringLiteral("laser")));
     laser->hide();
-    strich = image(this, 98, cur);
+    strich = sprite(*canvas, 98, cur);
     strich->setAutoSize(true);
     strich->setPicture(pictures::bitmap(QStringLiteral("strich")));
     strich->hide();
-    ziel = image(this, 99, cur);
+    ziel = sprite(*canvas, 99, cur);
     ziel->setAutoSize(true);
     ziel->setTransparent(true);
     ziel->setPicture(pictures::bitmap(QStringLiteral("ziel")));
@@ -219,10 +226,11 @@ void TForm2::FormCreate() {
 
     // The stars: 75 on the left, then 75 on the right.
     // The margins they twinkle in: x 10..101 on the left, 560..651 on the right.
-    starsLeft = new StarField(this);
-    starsLeft->setGeometry(10, 99, 85 + 6, 1000 - 150 + 6);
-    starsRight = new StarField(this);
-    starsRight->setGeometry(560, 99, 85 + 6, 1000 - 150 + 6);
+    canvas->setGeometry(0, 0, fbreit, 1000);
+    starsLeft = new StarField(*canvas);
+    starsLeft->setGeometry(QRect(10, 99, 85 + 6, 1000 - 150 + 6));
+    starsRight = new StarField(*canvas);
+    starsRight->setGeometry(QRect(560, 99, 85 + 6, 1000 - 150 + 6));
     for (int i = 0; i < 75; ++i) Sternel.push_back(std::make_unique<TStern>(*starsLeft, sh.loop, rng));
     for (int i = 0; i < 75; ++i) Sterner.push_back(std::make_unique<TStern>(*starsRight, sh.loop, rng));
 
@@ -323,14 +331,16 @@ void TForm2::FormCreate() {
         Sternel[std::size_t(i)]->move(10 + lx, 99 + ly);
     }
 
-    for (QWidget* c : std::initializer_list<QWidget*>{ell, Label6, Label7, laser, strich}) c->raise();
+    for (QWidget* c : std::initializer_list<QWidget*>{ell, Label6, Label7}) c->raise();
+    laser->raise();
+    strich->raise();
 
     sh.bm = pictures::bitmap(QStringLiteral("hig2"));
 
     ifo->setVisible(sh.infoThere);
     if (!sh.ton) grau();
 
-    hintergrund(*hig, sh.bm);
+    hintergrund(hig->picture(), hig->size(), sh.bm);
     Rahmen(hig->picture(), 0x77CF77, 0x008000, rnd);
     hig->pictureChanged();
     Rahmen(Feld->picture(), 0x336633, 0x77BB77, rnd);
@@ -355,15 +365,19 @@ void TForm2::FormCreate() {
     Label7->move(Label6->x(), Label6->y() + 2);
     ell->move(ell->x(), Label6->y() - 6);
 
-    // Z order of the stacked pictures: backdrop, the stars (beneath the title strip, so beneath
-    // the board and the score panel too), board, band, stone on top of the board.
+    // Z order of the play area's pictures: backdrop, the stars, board, band, stone on top of the
+    // board, marker, laser and beam. The canvas lies beneath every control, so the stars lie
+    // beneath the title strip and the score panel.
+    canvas->lower();
     hig->lower();
-    starsLeft->stackUnder(oben);
-    starsRight->stackUnder(oben);
+    starsLeft->stackUnder(*Feld);
+    starsRight->stackUnder(*Feld);
     band->raise();
     stein->raise();
     ziel->raise();
-    for (QWidget* c : std::initializer_list<QWidget*>{ell, Label6, Label7, laser, strich}) c->raise();
+    for (QWidget* c : std::initializer_list<QWidget*>{ell, Label6, Label7}) c->raise();
+    laser->raise();
+    strich->raise();
 
     resize(1, 1);
 }

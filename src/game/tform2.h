@@ -12,6 +12,7 @@
 #include "game/shared.h"
 #include "platform/controls.h"
 #include "platform/loop.h"
+#include "platform/sprites.h"
 #include "scores/best_list.h"
 
 #include <QString>
@@ -28,8 +29,7 @@ class TForm2;
 class StarField;
 
 // A star of the side margins: a small round picture with its own timer that lights it for a
-// while. The stars of one margin are drawn by one StarField, so the screen does not carry 150
-// widgets of its own that every repaint would have to walk.
+// while. The stars of one margin are drawn by one StarField.
 class TStern {
 public:
     TStern(StarField& field, Loop& loop, GameRandom& rng);
@@ -51,16 +51,13 @@ private:
     QImage picture_; // 6 x 6, transparent outside the round star
 };
 
-// One margin's stars: a transparent widget that paints the lit ones.
-class StarField : public QWidget {
-    Q_OBJECT
+// One margin's stars, on the screen's canvas: paints the lit ones.
+class StarField : public Sprite {
 public:
-    explicit StarField(QWidget* parent);
+    explicit StarField(SpriteCanvas& canvas) : Sprite(canvas) {}
     void add(TStern* s) { stars_.push_back(s); }
-    void starChanged(const TStern& s);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
+    void starChanged(const TStern& s) { changed(s.geometry()); }
+    void paint(QPainter& p, const QRect& area) const override;
 
 private:
     std::vector<TStern*> stars_;
@@ -201,10 +198,13 @@ public:
     bool panelVisible() const;
     BestList& bestList() { return list; }
 
-    // Controls (children of the form).
-    Image *hig = nullptr, *oben = nullptr, *klein = nullptr, *kleing = nullptr, *Feld = nullptr,
-          *stein = nullptr, *band = nullptr, *laser = nullptr, *strich = nullptr, *ziel = nullptr,
-          *glow = nullptr, *dreieck = nullptr, *ell = nullptr, *Image1 = nullptr, *gewinn = nullptr;
+    // Controls (children of the form). The pictures of the play area are sprites on one canvas
+    // beneath every other control: backdrop, stars, board, band, stone, marker, laser, beam.
+    SpriteCanvas* canvas = nullptr;
+    Sprite *hig = nullptr, *Feld = nullptr, *stein = nullptr, *band = nullptr, *laser = nullptr,
+           *strich = nullptr, *ziel = nullptr;
+    Image *oben = nullptr, *klein = nullptr, *kleing = nullptr, *glow = nullptr, *dreieck = nullptr,
+          *ell = nullptr, *Image1 = nullptr, *gewinn = nullptr;
     Label *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
           *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr,
           *Label11 = nullptr, *Label12 = nullptr;

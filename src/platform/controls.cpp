@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "sprites.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -77,19 +79,7 @@ void Image::resizeEvent(QResizeEvent* e) {
 
 void Image::refreshKeyed() {
     refreshOpaque();
-    keyed_ = QImage();
-    if (!transparent_ || picture_.isNull()) return;
-    const QRgb key = transparentKey() & 0xFFFFFFu;
-    keyed_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Compare in 32-bit pixels: picture() may have been given another format (24-bit lines).
-    const bool rgb32 = picture_.format() == QImage::Format_RGB32 || picture_.format() == QImage::Format_ARGB32;
-    const QImage source = rgb32 ? picture_ : picture_.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < keyed_.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
-        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < keyed_.width(); ++x)
-            if ((src[x] & 0xFFFFFFu) == key) line[x] = 0;
-    }
+    keyed_ = transparent_ && !picture_.isNull() ? keyedImage(picture_, transparentKey()) : QImage();
 }
 
 void Image::paintEvent(QPaintEvent* e) {

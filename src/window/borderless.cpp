@@ -133,21 +133,22 @@ QSize tileCounts(QSize area, QSize tile) {
 }
 
 void hintergrund(Image& H, const QImage& tile) {
-    const QSize counts = tileCounts(H.size(), tile.size());
-    QImage& pic = H.picture();
+    hintergrund(H.picture(), H.size(), tile);
+    H.pictureChanged();
+}
+
+void hintergrund(QImage& pic, QSize area, const QImage& tile) {
+    const QSize counts = tileCounts(area, tile.size());
     if (pic.isNull()) {
-        pic = QImage(H.size(), QImage::Format_RGB32);
+        pic = QImage(area, QImage::Format_RGB32);
         pic.fill(Qt::white);
     }
     const QImage t = tile.convertToFormat(QImage::Format_RGB32);
-    {
-        QPainter p(&pic);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (int y = 0; y < counts.height(); ++y)
-            for (int x = 0; x < counts.width(); ++x)
-                p.drawImage(x * t.width(), y * t.height(), t);
-    }
-    H.pictureChanged();
+    QPainter p(&pic);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int y = 0; y < counts.height(); ++y)
+        for (int x = 0; x < counts.width(); ++x)
+            p.drawImage(x * t.width(), y * t.height(), t);
 }
 
 } // namespace kadro

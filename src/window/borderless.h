@@ -74,5 +74,7 @@ QSize tileCounts(QSize area, QSize tile);
 // corner, over the control's size (a control without a picture gets one of its own size).
 // Throws std::invalid_argument for an empty tile, leaving the picture untouched.
 void hintergrund(Image& H, const QImage& tile);
+// The same on a picture that covers an area of that size (a picture that is null gets one).
+void hintergrund(QImage& picture, QSize area, const QImage& tile);
 
 } // namespace kadro

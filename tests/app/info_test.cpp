@@ -101,8 +101,8 @@ TEST_F(InfoDocument, ARefusalDuringAGamePausesItUntilTheNoticeCloses) {
     desktop.openSucceeds = false;
     f2().ifo->mouse.up(Qt::LeftButton, {});
     EXPECT_TRUE(f2().paused());
-    for (QWidget* w : std::initializer_list<QWidget*>{f2().laser, f2().Label6, f2().Label7, f2().ell})
-        EXPECT_TRUE(w->isHidden());
+    EXPECT_TRUE(f2().laser->isHidden());
+    for (QWidget* w : std::initializer_list<QWidget*>{f2().Label6, f2().Label7, f2().ell}) EXPECT_TRUE(w->isHidden());
     EXPECT_TRUE(f2().ifo->isHidden());
     TForm4& n = app->form4();
     EXPECT_EQ(n.pos(), QPoint(f2().x() + (654 - 354) / 2, f2().y() + (1000 - 213) / 2));
@@ -111,8 +111,8 @@ TEST_F(InfoDocument, ARefusalDuringAGamePausesItUntilTheNoticeCloses) {
     EXPECT_EQ(f2().secondsLeft(), seconds);
     n.ausMouseUp();
     EXPECT_FALSE(f2().paused());
-    for (QWidget* w : std::initializer_list<QWidget*>{f2().laser, f2().Label6, f2().Label7, f2().ell})
-        EXPECT_FALSE(w->isHidden());
+    EXPECT_FALSE(f2().laser->isHidden());
+    for (QWidget* w : std::initializer_list<QWidget*>{f2().Label6, f2().Label7, f2().ell}) EXPECT_FALSE(w->isHidden());
     run(1000);
     EXPECT_EQ(f2().secondsLeft(), seconds - 1);
 }

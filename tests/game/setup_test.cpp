@@ -52,9 +52,9 @@ TEST_F(Setup, TheScreenStartsIdle) {
     EXPECT_EQ(form->start->colour(), 0x00DD00);
     EXPECT_EQ(form->Label5->caption(), QStringLiteral("000"));
     EXPECT_FALSE(form->glow->isHidden());
-    for (QWidget* w : std::initializer_list<QWidget*>{form->Panel1, form->dreieck, form->laser, form->band,
-                                                        form->stein, form->Label6, form->ell})
+    for (QWidget* w : std::initializer_list<QWidget*>{form->Panel1, form->dreieck, form->Label6, form->ell})
         EXPECT_TRUE(w->isHidden());
+    for (const Sprite* s : {form->laser, form->band, form->stein}) EXPECT_TRUE(s->isHidden());
 }
 
 TEST_F(Setup, SettingsDecideTheSoundButtonAndTheInfoButton) {

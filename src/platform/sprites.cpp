@@ -1,0 +1,279 @@
+#include "sprites.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+namespace kadro {
+
+QImage keyedImage(const QImage& picture, QRgb key) {
+    key &= 0xFFFFFFu;
+    QImage keyed = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Compare in 32-bit pixels: the picture may come in another format (24-bit lines).
+    const bool rgb32 = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    const QImage source = rgb32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((src[x] & 0xFFFFFFu) == key) line[x] = 0;
+    }
+    return keyed;
+}
+
+// ---------------------------------------------------------------- Sprite
+
+Sprite::Sprite(SpriteCanvas& canvas) : canvas_(canvas) { canvas_.add(this); }
+
+Sprite::~Sprite() {
+    changed(geometry_);
+    canvas_.remove(this);
+}
+
+void Sprite::changed(const QRect& r) const {
+    if (!hidden_) canvas_.invalidate(r);
+}
+
+void Sprite::setGeometry(const QRect& r) {
+    if (r == geometry_) return;
+    const QRect old = geometry_;
+    geometry_ = r;
+    // Old and new place together when they overlap (a step of a moving picture): one rectangle.
+    if (old.intersects(r)) {
+        changed(old | r);
+    } else {
+        changed(old);
+        changed(r);
+    }
+}
+
+void Sprite::setVisible(bool on) {
+    if (on == !hidden_) return;
+    if (hidden_) {
+        hidden_ = false;
+        changed(geometry_);
+    } else {
+        changed(geometry_);
+        hidden_ = true;
+    }
+}
+
+void Sprite::raise() {
+    canvas_.restack(this, nullptr);
+    changed(geometry_);
+}
+
+void Sprite::lower() {
+    const auto& all = canvas_.sprites();
+    if (all.front() != this) canvas_.restack(this, all.front());
+    changed(geometry_);
+}
+
+void Sprite::stackUnder(const Sprite& other) {
+    if (&other == this) return;
+    canvas_.restack(this, &other);
+    changed(geometry_);
+}
+
+QSize Sprite::pictureSize() const {
+    // Logical size: a picture made for a denser screen shows at the same size.
+    const QSizeF s = picture_.deviceIndependentSize();
+    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+void Sprite::setPicture(const QImage& img) {
+    picture_ = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+    pictureChanged();
+}
+
+void Sprite::pictureChanged() {
+    // The picture may have been replaced through picture(): auto-size follows it.
+    if (autoSize_ && !picture_.isNull()) resize(pictureSize());
+    refreshKeyed();
+    changed(geometry_);
+}
+
+void Sprite::pictureChanged(const QRect& r) {
+    if (autoSize_ && !picture_.isNull() && size() != pictureSize()) resize(pictureSize());
+    if (transparent_) {
+        pictureChanged();
+        return;
+    }
+    const qreal d = picture_.devicePixelRatio();
+    const QRect logical = QRectF(QPointF(r.topLeft()) / d, QSizeF(r.size()) / d).toAlignedRect();
+    changed(logical.translated(pos() + offset_) & geometry_);
+}
+
+void Sprite::setAutoSize(bool on) {
+    autoSize_ = on;
+    if (autoSize_ && !picture_.isNull()) resize(pictureSize());
+}
+
+void Sprite::setTransparent(bool on) {
+    if (on == transparent_) return;
+    transparent_ = on;
+    refreshKeyed();
+    changed(geometry_);
+}
+
+void Sprite::setTransparentColor(TColor c) {
+    key_ = c;
+    explicitKey_ = true;
+    refreshKeyed();
+    changed(geometry_);
+}
+
+QRgb Sprite::transparentKey() const {
+    if (explicitKey_) return toQColor(key_).rgb();
+    if (picture_.isNull()) return qRgb(0, 0, 0);
+    return picture_.pixel(0, picture_.height() - 1) | 0xFF000000u;
+}
+
+void Sprite::refreshKeyed() {
+    keyed_ = transparent_ && !picture_.isNull() ? keyedImage(picture_, transparentKey()) : QImage();
+}
+
+void Sprite::setOffset(QPoint p) {
+    if (p == offset_) return;
+    offset_ = p;
+    changed(geometry_);
+}
+
+void Sprite::paint(QPainter& p, const QRect& area) const {
+    drawPart(p, transparent_ ? keyed_ : picture_, pos() + offset_, area);
+}
+
+void Sprite::drawPart(QPainter& p, const QImage& img, QPoint at, const QRect& area) {
+    if (img.isNull()) return;
+    const QSizeF logical = img.deviceIndependentSize();
+    const QRect part = area & QRect(at, QSize(int(std::ceil(logical.width())), int(std::ceil(logical.height()))));
+    if (part.isEmpty()) return;
+    // The source in the picture's own pixels, the target in logical ones.
+    const qreal d = img.devicePixelRatio();
+    p.drawImage(QRectF(part), img, QRectF(QPointF(part.topLeft() - at) * d, QSizeF(part.size()) * d));
+}
+
+// ---------------------------------------------------------------- FramePacer
+
+bool FramePacer::admit(qint64 now) {
+    if (any_ && now - opened_ >= 0 && now - opened_ < kJoinNs) return true;
+    if (any_ && now - opened_ < period_ - kSlackNs) return false;
+    opened(now);
+    return true;
+}
+
+// ---------------------------------------------------------------- SpriteCanvas
+
+SpriteCanvas::SpriteCanvas(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true); // the pointer takes the shape of the sprite beneath it
+    clock_.start();
+    late_.setSingleShot(true);
+    connect(&late_, &QTimer::timeout, this, [this] {
+        pacer_.opened(clock_.nsecsElapsed());
+        paintPending();
+    });
+}
+
+SpriteCanvas::~SpriteCanvas() {
+    // The canvas owns its sprites, as a widget owns its children.
+    dying_ = true;
+    while (!sprites_.empty()) delete sprites_.back();
+}
+
+qint64 SpriteCanvas::refreshPeriodNs() const {
+    const QScreen* s = screen();
+    const qreal hz = s ? s->refreshRate() : 0;
+    return qint64(1e9 / (hz >= 1 ? hz : 60));
+}
+
+void SpriteCanvas::invalidate(const QRect& r) {
+    const QRect area = r & rect();
+    if (area.isEmpty() || dying_ || !isVisible()) return;
+    pacer_.setPeriod(refreshPeriodNs());
+    if (pacer_.admit(clock_.nsecsElapsed())) {
+        paintPending();
+        update(area);
+        return;
+    }
+    // Waits; rectangles that overlap become one, so each pixel is painted once.
+    QRect merged = area;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+            if (it->intersects(merged)) {
+                merged |= *it;
+                pending_.erase(it);
+                grown = true;
+                break;
+            }
+        }
+    }
+    pending_.push_back(merged);
+    // Painted at the latest one period from now, when no later change opens a frame first.
+    if (!late_.isActive()) late_.start(int((pacer_.period() + 999'999) / 1'000'000));
+}
+
+void SpriteCanvas::paintPending() {
+    late_.stop();
+    for (const QRect& r : pending_) update(r);
+    pending_.clear();
+}
+
+void SpriteCanvas::showEvent(QShowEvent* e) {
+    // A showing paints everything.
+    pending_.clear();
+    late_.stop();
+    QWidget::showEvent(e);
+}
+
+void SpriteCanvas::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    for (const QRect& r : e->region()) {
+        p.setClipRect(r);
+        for (const Sprite* s : sprites_) {
+            if (s->isHidden()) continue;
+            const QRect area = r & s->geometry();
+            if (!area.isEmpty()) s->paint(p, area);
+        }
+    }
+}
+
+void SpriteCanvas::remove(Sprite* s) {
+    sprites_.erase(std::remove(sprites_.begin(), sprites_.end(), s), sprites_.end());
+    if (pointerOver_ == s) pointerOver_ = nullptr;
+}
+
+void SpriteCanvas::restack(Sprite* s, const Sprite* under) {
+    sprites_.erase(std::remove(sprites_.begin(), sprites_.end(), s), sprites_.end());
+    sprites_.insert(std::find(sprites_.begin(), sprites_.end(), under), s);
+}
+
+void SpriteCanvas::pointerAt(QPoint p) {
+    const Sprite* over = nullptr;
+    for (auto it = sprites_.rbegin(); it != sprites_.rend(); ++it) {
+        if (!(*it)->isHidden() && (*it)->hasCursor() && (*it)->geometry().contains(p)) {
+            over = *it;
+            break;
+        }
+    }
+    if (over == pointerOver_) return;
+    pointerOver_ = over;
+    if (over)
+        setCursor(over->cursor());
+    else
+        unsetCursor();
+}
+
+void SpriteCanvas::mouseMoveEvent(QMouseEvent* e) { pointerAt(e->position().toPoint()); }
+
+void SpriteCanvas::enterEvent(QEnterEvent* e) { pointerAt(e->position().toPoint()); }
+
+// The pictures take the mouse's presses, as picture widgets did: nothing beneath sees them.
+void SpriteCanvas::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void SpriteCanvas::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
+
+} // namespace kadro

@@ -1,0 +1,183 @@
+#pragma once
+// Pictures painted by one widget. A screen whose pictures move a hundred times a second costs
+// far less as one widget that repaints the rectangles that changed than as a stack of child
+// widgets, which makes Qt do region bookkeeping, see-through repaints beneath each child and
+// many small flushes for every move.
+#include "colour.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+namespace kadro {
+
+class SpriteCanvas;
+
+// A picture on a SpriteCanvas, with the geometry and visibility calls of a widget; coordinates
+// are the canvas's, which owns it (made with new, like a child widget). It shows its picture 1:1 (at the picture's logical size) with the picture's
+// top-left corner at pos() + offset, clipped to the sprite. A new sprite is shown, on top.
+class Sprite {
+public:
+    explicit Sprite(SpriteCanvas& canvas);
+    virtual ~Sprite();
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
+
+    int x() const { return geometry_.x(); }
+    int y() const { return geometry_.y(); }
+    QPoint pos() const { return geometry_.topLeft(); }
+    int width() const { return geometry_.width(); }
+    int height() const { return geometry_.height(); }
+    QSize size() const { return geometry_.size(); }
+    QRect geometry() const { return geometry_; }
+    void move(int left, int top) { setGeometry(QRect(QPoint(left, top), size())); }
+    void move(QPoint p) { move(p.x(), p.y()); }
+    void resize(int w, int h) { setGeometry(QRect(pos(), QSize(w, h))); }
+    void resize(QSize s) { resize(s.width(), s.height()); }
+    void setGeometry(const QRect& r);
+
+    bool isHidden() const { return hidden_; }
+    void setVisible(bool on);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    // Stacking among the canvas's sprites (the canvas lies beneath its widget siblings).
+    void raise();
+    void lower();
+    void stackUnder(const Sprite& other);
+
+    // The picture, which the owner may draw into; then pictureChanged() for what changed.
+    QImage& picture() { return picture_; }
+    const QImage& picture() const { return picture_; }
+    void setPicture(const QImage& img);
+    void pictureChanged();
+    void pictureChanged(const QRect& r); // in picture coordinates
+    void setAutoSize(bool on);
+    // With transparent the picture's key colour does not show: its bottom-left pixel, or the
+    // colour set with setTransparentColor.
+    void setTransparent(bool on);
+    void setTransparentColor(TColor c);
+    QRgb transparentKey() const;
+    void setOffset(QPoint p);
+
+    int tag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+
+    // The mouse pointer over the sprite; a sprite without one lets the pointer of what lies
+    // beneath show.
+    void setCursor(const QCursor& c) {
+        cursor_ = c;
+        hasCursor_ = true;
+    }
+    bool hasCursor() const { return hasCursor_; }
+    const QCursor& cursor() const { return cursor_; }
+
+    // Paints the sprite's part within area (canvas coordinates, inside geometry()).
+    virtual void paint(QPainter& p, const QRect& area) const;
+
+    // Draws the part within area of img placed with its top-left corner at `at` (canvas
+    // coordinates, logical pixels).
+    static void drawPart(QPainter& p, const QImage& img, QPoint at, const QRect& area);
+
+protected:
+    // Repaints this part of the canvas (canvas coordinates) if the sprite is shown.
+    void changed(const QRect& r) const;
+    SpriteCanvas& canvas() const { return canvas_; }
+
+private:
+    QSize pictureSize() const;
+    void refreshKeyed();
+    SpriteCanvas& canvas_;
+    QRect geometry_;
+    QImage picture_;
+    QImage keyed_; // the picture with its key colour turned into alpha 0
+    QPoint offset_;
+    QCursor cursor_;
+    TColor key_ = 0;
+    int tag_ = 0;
+    bool hidden_ = false;
+    bool autoSize_ = false;
+    bool transparent_ = false;
+    bool explicitKey_ = false;
+    bool hasCursor_ = false;
+};
+
+// When the changes of a canvas reach the screen: in frames at most at the screen's refresh rate.
+// The first change after a refresh period has passed opens a frame; the changes that follow
+// within kJoinNs (the other timer handlers of the same beat) join it; later ones wait for the
+// next frame. On the game's 10 ms beat and a 60 Hz screen a frame is every second beat, so
+// frames cost no wake-ups of their own.
+class FramePacer {
+public:
+    static constexpr qint64 kJoinNs = 2'000'000;
+    static constexpr qint64 kSlackNs = 500'000; // beats come a little early or late
+    static constexpr qint64 kShortestNs = 4'000'000; // at most 250 frames a second
+
+    explicit FramePacer(qint64 periodNs = 1'000'000'000 / 60) { setPeriod(periodNs); }
+    void setPeriod(qint64 ns) { period_ = std::max(ns, kShortestNs); }
+    qint64 period() const { return period_; }
+    // True when a change at `now` (ns, monotonic) is to be painted at once; false when it
+    // waits for the next frame.
+    bool admit(qint64 now);
+    // A frame opened at `now` by other means (a waiting change whose frame came due).
+    void opened(qint64 now) {
+        opened_ = now;
+        any_ = true;
+    }
+
+private:
+    qint64 period_ = 0;
+    qint64 opened_ = 0;
+    bool any_ = false;
+};
+
+// The widget that paints its sprites, bottom first, and owns them. It marks itself opaque: its sprites are to
+// cover it (a backdrop at the bottom). Each changed rectangle is painted on its own, with a plain
+// rectangle clip, so Qt's raster engine copies pictures in one piece.
+class SpriteCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpriteCanvas(QWidget* parent = nullptr);
+    ~SpriteCanvas() override;
+
+    // Repaints r at the next frame (nothing while the canvas is not visible: its showing
+    // paints it whole).
+    void invalidate(const QRect& r);
+    // Hands the waiting changes to Qt now (tests; the frame timer).
+    void paintPending();
+    bool hasPending() const { return !pending_.empty(); }
+    const std::vector<Sprite*>& sprites() const { return sprites_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+
+private:
+    friend class Sprite;
+    void add(Sprite* s) { sprites_.push_back(s); }
+    void remove(Sprite* s);
+    // Moves s to just beneath `under` (nullptr: to the top).
+    void restack(Sprite* s, const Sprite* under);
+    void pointerAt(QPoint p);
+    qint64 refreshPeriodNs() const;
+
+    std::vector<Sprite*> sprites_; // bottom first
+    std::vector<QRect> pending_;   // waiting for the next frame; disjoint
+    FramePacer pacer_;
+    QElapsedTimer clock_;
+    QTimer late_; // paints waiting changes when no later change opens a frame
+    const Sprite* pointerOver_ = nullptr;
+    bool dying_ = false;
+};
+
+// The picture with its key colour turned into alpha 0 (premultiplied ARGB), for pictures drawn
+// with colour-key transparency.
+QImage keyedImage(const QImage& picture, QRgb key);
+
+} // namespace kadro
