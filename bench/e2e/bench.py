@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Whole-process figures of the real game, side by side with Debian's kblocks.
+"""Whole-process figures of the real game, side by side with Debian's kblocks and a minimal Qt program.
 
 Each program runs on its own Xvfb (one after the other, never both at once). Measured:
 time from fork to the first mapped window, CPU (utime + stime from /proc/PID/stat, as a share
 of one core) of the program and of its X server while idle and while playing, resident memory
 (VmRSS, VmHWM) and, for the game, the shuttle's real step rate from screenshots of the lane.
+Then interleaved rounds of CPU and wake-ups: the game shuttling and with the drop held, against
+the minimal program (kadro-bench-reference) drawing the same moving pictures, with and without
+MIT-SHM; the game's figures are given as ratios to it.
 """
 
 import argparse
@@ -47,15 +50,43 @@ def memory_kib(pid):
 
 
 def wakeups(pid):
-    """Times each thread of pid has been put on a CPU, by thread id (from schedstat)."""
+    """Times each thread of pid has gone to sleep and been woken, by thread id (its voluntary
+    context switches; being preempted is no wake-up)."""
     counts = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                counts[tid] = int(f.read().split()[2])
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        counts[tid] = int(line.split()[1])
         except OSError:
             pass  # the thread ended meanwhile
     return counts
+
+
+def thread_names(pid):
+    names = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                names[tid] = f.read().strip()
+        except OSError:
+            pass
+    return names
+
+
+def wakeups_by_thread(pid, seconds):
+    """Wake-ups per second of each thread of pid over the next seconds, by thread name."""
+    before, t0 = wakeups(pid), time.monotonic()
+    time.sleep(seconds)
+    now, wall = wakeups(pid), time.monotonic() - t0
+    names = thread_names(pid)
+    rates = {}
+    for tid, n in now.items():
+        if tid in before:
+            key = names.get(tid, tid)
+            rates[key] = rates.get(key, 0.0) + (n - before[tid]) / wall
+    return rates
 
 
 def cpu_share(pids, seconds):
@@ -323,6 +354,127 @@ def measure(subject, args, template):
     return result
 
 
+class Variant:
+    """One program in one state for the CPU rounds: started fresh on its own X server."""
+
+    def __init__(self, name, program, drop, no_mitshm, work, info=None):
+        self.name, self.program, self.drop, self.no_mitshm = name, program, drop, no_mitshm
+        self.work, self.info = work, info
+
+    def run(self, x, seconds, settle):
+        """(program CPU %, program wake-ups/s, X CPU %, X wake-ups/s, ok, threads)."""
+        extra = {"QT_XCB_NO_MITSHM": "1"} if self.no_mitshm else {}
+        copy = None
+        log = os.path.join(self.work, f"round-{self.name.replace(' ', '_')}.log")
+        try:
+            if self.program == "kadro":
+                copy = xs.GameCopy(self.game, self.info)
+                env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=copy.runtime, **extra)
+                proc = xs.spawn([copy.exe], env=env, cwd=copy.dir, log=log)
+                copy.proc = proc
+                wid = xs.wait_for(lambda: xs.find_window(x), 20.0, 0.01)
+                if not wid:
+                    raise RuntimeError("no start screen")
+                time.sleep(1.0)
+                x.run("xdotool", "windowfocus", "--sync", str(wid))
+                x.run("xdotool", "key", "Return")
+                game = xs.wait_for(lambda: (w := xs.find_window(x)) != wid and w, 10.0)
+                if not game:
+                    raise RuntimeError("no game screen after the hand-over")
+                time.sleep(0.5)
+                x.run("xdotool", "windowfocus", "--sync", str(game))
+                x.run("xdotool", "key", "Return")
+                if self.drop:
+                    x.run("xdotool", "keydown", "space")
+            else:
+                env = x.env(QT_QPA_PLATFORM="xcb", **extra)
+                proc = xs.spawn([self.reference] + (["--drop"] if self.drop else []), env=env, log=log)
+                wid = xs.wait_for(lambda: xs.find_window(x, "KADRO-REFERENCE"), 20.0, 0.01)
+                if not wid:
+                    raise RuntimeError("no reference window")
+                if self.drop:
+                    # The same key held, so both get its auto-repeat.
+                    x.run("xdotool", "windowfocus", "--sync", str(wid))
+                    x.run("xdotool", "keydown", "space")
+            time.sleep(settle)
+            cpu = cpu_share([proc.pid, x.proc.pid], seconds)
+            threads = wakeups_by_thread(proc.pid, 1.0)
+            ok = proc.poll() is None
+            if self.program == "kadro":
+                # The game still runs: its start button shows "Stop" in red.
+                origin = xs.window_geometry(x, xs.find_window(x))[:2]
+                r, g, _ = xs.screenshot(x, (origin[0] + 300, origin[1] + 950, 1, 1)).pixel(0, 0)
+                ok = ok and r > g
+            if self.drop:
+                x.run("xdotool", "keyup", "space")
+            return cpu[proc.pid] + cpu[x.proc.pid] + (ok, threads)
+        finally:
+            if copy:
+                copy.close()
+            else:
+                xs.stop(proc)
+
+
+def cpu_rounds(args):
+    names = [("kadro, a stone shuttling", "kadro", False, False),
+             ("kadro, drop held", "kadro", True, False),
+             ("reference, a stone shuttling", "reference", False, False),
+             ("reference, drop held", "reference", True, False)]
+    if args.mitshm:
+        names += [("kadro, drop held, QT_XCB_NO_MITSHM=1", "kadro", True, True),
+                  ("reference, drop held, QT_XCB_NO_MITSHM=1", "reference", True, True)]
+    variants = []
+    for name, program, drop, no_mitshm in names:
+        v = Variant(name, program, drop, no_mitshm, args.work, args.info)
+        v.game, v.reference = args.game, args.reference
+        variants.append(v)
+    samples = {v.name: [] for v in variants}
+    for r in range(args.rounds):
+        for v in variants:
+            x = xs.Xvfb(width=1920, height=1080, log_dir=args.work)
+            try:
+                samples[v.name].append(v.run(x, args.round_seconds, args.settle))
+            finally:
+                x.close()
+            got = samples[v.name][-1]
+            print(f"  round {r + 1}: {v.name}: {got[0]:.2f} % ({got[1]:.0f}/s), X {got[2]:.2f} % ({got[3]:.0f}/s)"
+                  + ("" if got[4] else " (ended early)"), flush=True)
+    return variants, samples
+
+
+def report_rounds(variants, samples, args):
+    def med(name, i):
+        return statistics.median(s[i] for s in samples[name])
+
+    def cell(name, i, unit):
+        values = [s[i] for s in samples[name]]
+        return f"{statistics.median(values):.{2 if unit == '%' else 0}f} ({min(values):.{2 if unit == '%' else 0}f}-" \
+               f"{max(values):.{2 if unit == '%' else 0}f})"
+
+    lines = [f"Xvfb 1920 x 1080, no window manager, {args.rounds} interleaved rounds of {args.round_seconds:g} s, "
+             "median (min-max)", "",
+             "| program | CPU, program (%) | CPU, X server (%) | wake-ups/s, program | wake-ups/s, X server |",
+             "|---|---|---|---|---|"]
+    for v in variants:
+        lines.append(f"| {v.name} | {cell(v.name, 0, '%')} | {cell(v.name, 2, '%')} | {cell(v.name, 1, '')} | "
+                     f"{cell(v.name, 3, '')} |")
+    lines += ["", "The game as a ratio to the reference in the same state (medians):", "",
+              "| state | CPU, program | CPU, X server | wake-ups, program | wake-ups, X server |", "|---|---|---|---|---|"]
+    for v in variants:
+        if v.program != "kadro":
+            continue
+        ref = v.name.replace("kadro", "reference", 1)
+        if ref not in samples:
+            continue
+        ratios = [med(v.name, i) / med(ref, i) if med(ref, i) else float("nan") for i in range(4)]
+        lines.append(f"| {v.name[len('kadro, '):]} | " + " | ".join(f"{q:.2f} x" for q in ratios) + " |")
+    lines += ["", "Wake-ups per second by thread (last round):", ""]
+    for v in variants:
+        threads = samples[v.name][-1][5]
+        lines.append(f"- {v.name}: " + ", ".join(f"{n} {w:.0f}" for n, w in sorted(threads.items(), key=lambda t: -t[1])))
+    return "\n".join(lines)
+
+
 def mib(kib):
     return f"{kib / 1024:.1f}"
 
@@ -383,7 +535,15 @@ def main():
     parser.add_argument("--shots", type=int, default=20, help="lane screenshots for each step rate")
     parser.add_argument("--gap", type=float, default=1.0, help="least time between the sparse shots")
     parser.add_argument("--no-kblocks", action="store_true")
+    parser.add_argument("--reference", help="the minimal Qt program (kadro-bench-reference)")
+    parser.add_argument("--rounds", type=int, default=6, help="interleaved CPU rounds (0: none)")
+    parser.add_argument("--round-seconds", type=float, default=20.0, help="length of each round's sample")
+    parser.add_argument("--mitshm", action="store_true", help="also the drop held with QT_XCB_NO_MITSHM=1")
+    parser.add_argument("--only-rounds", action="store_true", help="skip the figures of each program alone")
+    parser.add_argument("--displays", default="90-99", help="X displays to use, FIRST-LAST")
     args = parser.parse_args()
+    first, last = (int(n) for n in args.displays.split("-"))
+    xs.DISPLAYS = range(first, last + 1)
 
     missing = xs.missing_tools()
     if missing:
@@ -400,14 +560,22 @@ def main():
         subjects.append(lambda: KBlocks(args.work))
 
     results = []
-    for make in subjects:
+    for make in subjects if not args.only_rounds else []:
         subject = make()
         print(f"measuring {subject.name} ...", flush=True)
         results.append(measure(subject, args, template))
         if not results[-1]["alive"]:
             print(f"warning: {subject.name} ended during the run", flush=True)
-    print()
-    print(report(results, args))
+    rounds = None
+    if args.rounds and args.reference:
+        print("CPU rounds ...", flush=True)
+        rounds = cpu_rounds(args)
+    if results:
+        print()
+        print(report(results, args))
+    if rounds:
+        print()
+        print(report_rounds(*rounds, args))
     print()
     print(f"logs and screenshots: {args.work}" + (" (temporary; remove when done)" if own_work else ""))
 

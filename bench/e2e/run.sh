@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Whole-process benchmark of the real game beside Debian's kblocks, each on its own Xvfb.
+# Whole-process benchmark of the real game beside Debian's kblocks and the minimal Qt program
+# kadro-bench-reference, each on its own Xvfb.
 # Builds nothing.  Usage: bench/e2e/run.sh BUILD_DIR [bench.py options, e.g. --seconds 5]
 #
-# Needs the targets kadro (with its generated assets) built in BUILD_DIR, Debian's xvfb, xdotool,
+# Needs the targets kadro (with its generated assets) and kadro-bench-reference built in
+# BUILD_DIR, Debian's xvfb, xdotool,
 # imagemagick, x11-utils and dbus, and kblocks (installed here when missing and run as root).
 set -euo pipefail
 
@@ -11,8 +13,10 @@ shift
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 game="$build/bin/kadro"
 template="$build/resources/generated/BLCK.png"
-[[ -x $game && -f $template ]] || {
-  echo "missing $game or $template: build the target kadro first (cmake --build $build --target kadro)" >&2
+reference="$build/bin/kadro-bench-reference"
+[[ -x $game && -f $template && -x $reference ]] || {
+  echo "missing $game, $template or $reference: build them first" \
+    "(cmake --build $build --target kadro kadro-bench-reference)" >&2
   exit 1
 }
 
@@ -27,4 +31,5 @@ if [[ ! -x /usr/games/kblocks ]]; then
 fi
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg)"
-exec python3 -B "$here/bench.py" --game "$game" --info "$build/bin/KD_INFO.pdf" --template "$template" "$@"
+exec python3 -B "$here/bench.py" --game "$game" --info "$build/bin/KD_INFO.pdf" --template "$template" \
+  --reference "$reference" "$@"

@@ -146,6 +146,11 @@ void Sprite::paint(QPainter& p, const QRect& area) const {
     drawPart(p, transparent_ ? keyed_ : picture_, pos() + offset_, area);
 }
 
+bool Sprite::covers(const QRect& area) const {
+    return !transparent_ && !picture_.isNull() && geometry_.contains(area) &&
+           QRect(pos() + offset_, pictureSize()).contains(area);
+}
+
 void Sprite::drawPart(QPainter& p, const QImage& img, QPoint at, const QRect& area) {
     if (img.isNull()) return;
     const QSizeF logical = img.deviceIndependentSize();
@@ -234,7 +239,17 @@ void SpriteCanvas::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     for (const QRect& r : e->region()) {
         p.setClipRect(r);
-        for (const Sprite* s : sprites_) {
+        // From the topmost sprite that covers the rectangle: nothing beneath it shows there.
+        auto first = sprites_.cbegin();
+        for (auto it = sprites_.cend(); it != sprites_.cbegin();) {
+            --it;
+            if (!(*it)->isHidden() && (*it)->covers(r)) {
+                first = it;
+                break;
+            }
+        }
+        for (auto it = first; it != sprites_.cend(); ++it) {
+            const Sprite* s = *it;
             if (s->isHidden()) continue;
             const QRect area = r & s->geometry();
             if (!area.isEmpty()) s->paint(p, area);

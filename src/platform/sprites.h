@@ -76,6 +76,9 @@ public:
 
     // Paints the sprite's part within area (canvas coordinates, inside geometry()).
     virtual void paint(QPainter& p, const QRect& area) const;
+    // True when the sprite paints every pixel of area without see-through ones: what lies
+    // beneath it there need not be painted.
+    virtual bool covers(const QRect& area) const;
 
     // Draws the part within area of img placed with its top-left corner at `at` (canvas
     // coordinates, logical pixels).

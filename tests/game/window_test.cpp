@@ -4,6 +4,7 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <cmath>
 
 namespace kadro {
@@ -234,6 +235,33 @@ TEST_F(GameWindow, StarsLieBeneathTheScorePanel) {
     s.move(12, 150);
     s.setzeit(88);
     EXPECT_NE(at(form->grab().toImage(), 15, 153), at(dark, 15, 153));
+}
+
+// The play area repaints only what changed, frame by frame; what the window shows must be what
+// a fresh paint of the whole screen shows, at every moment of a game: the shuttle, drops,
+// landings, removals, collapses, laser strikes, the band and the stars.
+TEST_F(GameWindow, TheWindowShowsWhatAFreshPaintShowsThroughoutAGame) {
+    form->show();
+    QCoreApplication::processEvents();
+    const auto compare = [&] {
+        form->canvas->paintPending();
+        QCoreApplication::processEvents();
+        const QImage shown = form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return shown == fresh;
+    };
+    ASSERT_TRUE(compare());
+    form->startClick();
+    int differing = 0;
+    for (int step = 1; step <= 400; ++step) {
+        if (step % 13 == 0) form->setDrop(!form->dropRequested());
+        run(53);
+        if (!compare() && ++differing == 1) ADD_FAILURE() << "first difference at " << loop.now() << " ms";
+    }
+    EXPECT_EQ(differing, 0);
+    // The game went through what it is meant to: removals and a laser strike.
+    EXPECT_GT(sound.count(QStringLiteral("plup")), 0);
+    EXPECT_GT(sound.count(QStringLiteral("laser")), 0);
 }
 
 } // namespace

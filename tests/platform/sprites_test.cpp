@@ -1,0 +1,180 @@
+// Sprites on one canvas: what reaches the screen after each kind of change, the pacing of
+// frames, pictures for denser screens, the pointer's shape.
+#include "platform/sprites.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kadro {
+namespace {
+
+QImage filled(QSize size, QColor c) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+// A picture in two colours, split at its middle column, to tell an offset or a cut.
+QImage halves(QSize size, QColor left, QColor right) {
+    QImage img = filled(size, left);
+    QPainter(&img).fillRect(QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height()), right);
+    return img;
+}
+
+class Canvas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        canvas.resize(200, 150);
+        back = new Sprite(canvas);
+        back->setAutoSize(true);
+        back->setPicture(halves({200, 150}, Qt::darkGreen, Qt::darkBlue));
+        canvas.show();
+        settle();
+    }
+
+    // Lets every waiting change reach the window's backing store.
+    void settle() {
+        canvas.paintPending();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    // What the window shows, as painted change by change.
+    QImage onScreen() const {
+        return canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // The whole canvas painted afresh.
+    QImage fresh() { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    SpriteCanvas canvas;
+    Sprite* back = nullptr;
+};
+
+TEST_F(Canvas, EveryKindOfChangeReachesTheScreenAsAFreshPaintWouldShowIt) {
+    auto* stone = new Sprite(canvas);
+    stone->setAutoSize(true);
+    stone->setPicture(filled({20, 20}, Qt::red));
+    stone->move(10, 10);
+    auto* keyed = new Sprite(canvas);
+    keyed->setAutoSize(true);
+    keyed->setTransparent(true);
+    QImage ring = filled({30, 30}, Qt::black); // its bottom-left pixel is the key
+    QPainter(&ring).fillRect(QRect(5, 5, 20, 10), Qt::yellow);
+    keyed->setPicture(ring);
+    keyed->move(40, 40);
+    auto* band = new Sprite(canvas);
+    band->setPicture(halves({120, 20}, Qt::white, Qt::gray));
+    band->setGeometry(QRect(50, 100, 80, 20));
+    settle();
+    ASSERT_FALSE(onScreen().isNull()) << "the platform gives no window contents";
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"move by a step", [&] { stone->move(16, 10); }},
+        {"move far", [&] { stone->move(150, 90); }},
+        {"move under the see-through one", [&] { stone->move(45, 45); }},
+        {"raise over it", [&] { stone->raise(); }},
+        {"lower beneath the backdrop", [&] { stone->lower(); }},
+        {"back on top", [&] { stone->stackUnder(*band); }},
+        {"hide", [&] { keyed->hide(); }},
+        {"show", [&] { keyed->show(); }},
+        {"offset", [&] { band->setOffset(QPoint(-37, 0)); }},
+        {"draw into a part", [&] {
+             QPainter(&back->picture()).fillRect(QRect(100, 20, 30, 30), Qt::cyan);
+             back->pictureChanged(QRect(100, 20, 30, 30));
+         }},
+        {"a new picture of another size", [&] { stone->setPicture(filled({40, 10}, Qt::magenta)); }},
+        {"a see-through picture drawn into", [&] {
+             QPainter(&keyed->picture()).fillRect(QRect(0, 20, 30, 5), Qt::blue);
+             keyed->pictureChanged(QRect(0, 20, 30, 5));
+         }},
+        {"partly outside the canvas", [&] { stone->move(185, 140); }},
+        {"removed", [&] {
+             delete stone;
+             stone = nullptr;
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        settle();
+        EXPECT_EQ(onScreen(), fresh());
+    }
+}
+
+TEST_F(Canvas, ChangesWhileTheCanvasIsHiddenWaitForNothing) {
+    canvas.hide();
+    back->setOffset(QPoint(-3, 0));
+    EXPECT_FALSE(canvas.hasPending());
+    canvas.show();
+    settle();
+    EXPECT_EQ(onScreen(), fresh());
+}
+
+TEST_F(Canvas, APictureForADenserScreenShowsAtItsLogicalSize) {
+    QImage dense = halves({40, 20}, Qt::red, Qt::blue);
+    dense.setDevicePixelRatio(2);
+    auto* s = new Sprite(canvas);
+    s->setAutoSize(true);
+    s->setPicture(dense);
+    s->move(100, 50);
+    EXPECT_EQ(s->size(), QSize(20, 10));
+    const QImage shown = fresh();
+    EXPECT_EQ(shown.pixelColor(104, 55), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(115, 55), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(121, 55), QColor(Qt::darkBlue)) << "nothing beyond its logical size";
+}
+
+TEST_F(Canvas, ThePointerTakesTheShapeOfTheTopmostShownSpriteThatHasOne) {
+    back->setCursor(Qt::CrossCursor);
+    auto* top = new Sprite(canvas);
+    top->setGeometry(QRect(0, 0, 50, 50));
+    top->setCursor(Qt::PointingHandCursor);
+    auto* plain = new Sprite(canvas); // no shape of its own: the one beneath shows
+    plain->setGeometry(QRect(0, 0, 50, 50));
+    const auto pointerAt = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, canvas.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &move);
+        return canvas.cursor().shape();
+    };
+    EXPECT_EQ(pointerAt({10, 10}), Qt::PointingHandCursor);
+    EXPECT_EQ(pointerAt({100, 100}), Qt::CrossCursor);
+    top->hide();
+    EXPECT_EQ(pointerAt({10, 10}), Qt::CrossCursor);
+}
+
+// Frames on the 10 ms beat: a change opens a frame when a refresh period has passed since the
+// last one; the changes of the same beat join it.
+TEST(FramePacer, FramesRideOnTheBeatAtMostAtTheRefreshRate) {
+    constexpr qint64 ms = 1'000'000;
+    struct Case {
+        const char* name;
+        qint64 period;
+        std::vector<std::pair<qint64, bool>> changes; // (time in µs, painted at once)
+    } cases[] = {
+        {"60 Hz: every second beat",
+         1'000'000'000 / 60,
+         {{0, true}, {300, true}, {10'000, false}, {10'200, false}, {20'000, true}, {20'100, true},
+          {30'000, false}, {40'000, true}, {50'000, false}, {60'000, true}}},
+        {"a beat a little early still opens its frame", 1'000'000'000 / 60, {{0, true}, {19'700, true}}},
+        {"a change just past the beat's burst waits", 1'000'000'000 / 60, {{0, true}, {2'500, false}}},
+        {"100 Hz: every beat", 1'000'000'000 / 100, {{0, true}, {10'000, true}, {19'800, true}, {30'100, true}}},
+        {"30 Hz: every fourth beat",
+         1'000'000'000 / 30,
+         {{0, true}, {10'000, false}, {20'000, false}, {30'000, false}, {40'000, true}}},
+        {"no more than 250 frames a second", ms, {{0, true}, {3'000, false}, {4'000, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FramePacer pacer(c.period);
+        for (const auto& [us, painted] : c.changes) EXPECT_EQ(pacer.admit(us * 1000), painted) << us << " µs";
+    }
+}
+
+} // namespace
+} // namespace kadro
