@@ -2,8 +2,8 @@
 """Whole-process figures of the real game, side by side with Debian's kblocks and a minimal Qt program.
 
 Each program runs on its own Xvfb (one after the other, never both at once). Measured:
-time from fork to the first mapped window, CPU (utime + stime from /proc/PID/stat, as a share
-of one core) of the program and of its X server while idle and while playing, resident memory
+time from fork to the first mapped window, CPU (the time its threads ran, from their
+schedstat, as a share of one core) of the program and of its X server while idle and while playing, resident memory
 (VmRSS, VmHWM) and, for the game, the shuttle's real step rate from screenshots of the lane.
 Then interleaved rounds of CPU and wake-ups: the game shuttling and with the drop held, against
 the minimal program (kadro-bench-reference) drawing the same moving pictures, with and without
@@ -23,7 +23,6 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 import xsession as xs  # noqa: E402
 
-CLK_TCK = os.sysconf("SC_CLK_TCK")
 KBLOCKS = "/usr/games/kblocks"
 
 # Game screen geometry (window pixels): the lane above the board and the shuttling stone in it.
@@ -31,12 +30,6 @@ LANE = (106, 134 + 6, 446, 54)
 STONE_TOP_IN_LANE = 143 - LANE[1]
 STONE_LEFT_MIN, STONE_LEFT_MAX = 113, 497
 CELL, STEP_PX = 48, 6
-
-
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
 
 
 def memory_kib(pid):
@@ -89,10 +82,22 @@ def wakeups_by_thread(pid, seconds):
     return rates
 
 
+def cpu_ns(pid):
+    """Time the threads of pid have run, in ns (from each thread's schedstat)."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass  # the thread ended meanwhile
+    return total
+
+
 def cpu_share(pids, seconds):
     """CPU of each pid over the next seconds, in % of one core, and its threads' wake-ups
     per second (threads that live through the whole stretch)."""
-    before = {p: cpu_ticks(p) for p in pids}
+    before = {p: cpu_ns(p) for p in pids}
     woken = {p: wakeups(p) for p in pids}
     t0 = time.monotonic()
     time.sleep(seconds)
@@ -101,7 +106,7 @@ def cpu_share(pids, seconds):
     for p in pids:
         now = wakeups(p)
         runs = sum(now[t] - n for t, n in woken[p].items() if t in now)
-        result[p] = ((cpu_ticks(p) - before[p]) / CLK_TCK / wall * 100.0, runs / wall)
+        result[p] = ((cpu_ns(p) - before[p]) / 1e9 / wall * 100.0, runs / wall)
     return result
 
 
@@ -355,23 +360,26 @@ def measure(subject, args, template):
 
 
 class Variant:
-    """One program in one state for the CPU rounds: started fresh on its own X server."""
+    """One program in one state for the CPU rounds: started fresh on its own X server.
+    shm: True or False sets MIT-SHM for the program (QT_XCB_NO_MITSHM=0 keeps it in the game,
+    =1 turns it off); None leaves the environment as it is."""
 
-    def __init__(self, name, program, drop, no_mitshm, work, info=None):
-        self.name, self.program, self.drop, self.no_mitshm = name, program, drop, no_mitshm
-        self.work, self.info = work, info
+    def __init__(self, name, program, exe, drop, shm, args):
+        self.name, self.program, self.exe, self.drop, self.shm = name, program, exe, drop, shm
+        self.work, self.info = args.work, args.info
 
     def run(self, x, seconds, settle):
         """(program CPU %, program wake-ups/s, X CPU %, X wake-ups/s, ok, threads)."""
-        extra = {"QT_XCB_NO_MITSHM": "1"} if self.no_mitshm else {}
-        copy = None
+        extra = {} if self.shm is None else {"QT_XCB_NO_MITSHM": "0" if self.shm else "1"}
+        if self.program == "reference" and self.shm:
+            extra = {}  # Qt's own default
+        copy = proc = None
         log = os.path.join(self.work, f"round-{self.name.replace(' ', '_')}.log")
         try:
             if self.program == "kadro":
-                copy = xs.GameCopy(self.game, self.info)
+                copy = xs.GameCopy(self.exe, self.info)
                 env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=copy.runtime, **extra)
-                proc = xs.spawn([copy.exe], env=env, cwd=copy.dir, log=log)
-                copy.proc = proc
+                proc = copy.proc = xs.spawn([copy.exe], env=env, cwd=copy.dir, log=log)
                 wid = xs.wait_for(lambda: xs.find_window(x), 20.0, 0.01)
                 if not wid:
                     raise RuntimeError("no start screen")
@@ -384,18 +392,16 @@ class Variant:
                 time.sleep(0.5)
                 x.run("xdotool", "windowfocus", "--sync", str(game))
                 x.run("xdotool", "key", "Return")
-                if self.drop:
-                    x.run("xdotool", "keydown", "space")
             else:
                 env = x.env(QT_QPA_PLATFORM="xcb", **extra)
-                proc = xs.spawn([self.reference] + (["--drop"] if self.drop else []), env=env, log=log)
-                wid = xs.wait_for(lambda: xs.find_window(x, "KADRO-REFERENCE"), 20.0, 0.01)
-                if not wid:
+                proc = xs.spawn([self.exe] + (["--drop"] if self.drop else []), env=env, log=log)
+                game = xs.wait_for(lambda: xs.find_window(x, "KADRO-REFERENCE"), 20.0, 0.01)
+                if not game:
                     raise RuntimeError("no reference window")
-                if self.drop:
-                    # The same key held, so both get its auto-repeat.
-                    x.run("xdotool", "windowfocus", "--sync", str(wid))
-                    x.run("xdotool", "keydown", "space")
+                x.run("xdotool", "windowfocus", "--sync", str(game))
+            if self.drop:
+                # The reference gets the same key held, so both get its auto-repeat.
+                x.run("xdotool", "keydown", "space")
             time.sleep(settle)
             cpu = cpu_share([proc.pid, x.proc.pid], seconds)
             threads = wakeups_by_thread(proc.pid, 1.0)
@@ -411,35 +417,44 @@ class Variant:
         finally:
             if copy:
                 copy.close()
-            else:
+            elif proc:
                 xs.stop(proc)
 
 
 def cpu_rounds(args):
-    names = [("kadro, a stone shuttling", "kadro", False, False),
-             ("kadro, drop held", "kadro", True, False),
-             ("reference, a stone shuttling", "reference", False, False),
-             ("reference, drop held", "reference", True, False)]
+    # (name, program, executable, drop held, MIT-SHM); the game's name without a MIT-SHM
+    # label runs with its own choice.
+    names = [("kadro, a stone shuttling", "kadro", args.game, False, None),
+             ("kadro, drop held", "kadro", args.game, True, None),
+             ("reference, a stone shuttling, no MIT-SHM", "reference", args.reference, False, False),
+             ("reference, drop held, no MIT-SHM", "reference", args.reference, True, False)]
     if args.mitshm:
-        names += [("kadro, drop held, QT_XCB_NO_MITSHM=1", "kadro", True, True),
-                  ("reference, drop held, QT_XCB_NO_MITSHM=1", "reference", True, True)]
-    variants = []
-    for name, program, drop, no_mitshm in names:
-        v = Variant(name, program, drop, no_mitshm, args.work, args.info)
-        v.game, v.reference = args.game, args.reference
-        variants.append(v)
+        names += [("kadro, a stone shuttling, MIT-SHM", "kadro", args.game, False, True),
+                  ("kadro, drop held, MIT-SHM", "kadro", args.game, True, True),
+                  ("reference, a stone shuttling, MIT-SHM", "reference", args.reference, False, True),
+                  ("reference, drop held, MIT-SHM", "reference", args.reference, True, True)]
+    if args.baseline:
+        names += [("baseline, a stone shuttling, MIT-SHM", "kadro", args.baseline, False, None),
+                  ("baseline, drop held, MIT-SHM", "kadro", args.baseline, True, None)]
+    variants = [Variant(*n, args) for n in names]
     samples = {v.name: [] for v in variants}
     for r in range(args.rounds):
         for v in variants:
-            x = xs.Xvfb(width=1920, height=1080, log_dir=args.work)
-            try:
-                samples[v.name].append(v.run(x, args.round_seconds, args.settle))
-            finally:
-                x.close()
+            for attempt in range(3):  # a server that went away under the program: once more
+                x = xs.Xvfb(width=1920, height=1080, log_dir=args.work)
+                try:
+                    samples[v.name].append(v.run(x, args.round_seconds, args.settle))
+                    break
+                except RuntimeError as e:
+                    if attempt == 2:
+                        raise
+                    print(f"  round {r + 1}: {v.name}: {e}; again", flush=True)
+                finally:
+                    x.close()
             got = samples[v.name][-1]
             print(f"  round {r + 1}: {v.name}: {got[0]:.2f} % ({got[1]:.0f}/s), X {got[2]:.2f} % ({got[3]:.0f}/s)"
-                  + ("" if got[4] else " (ended early)"), flush=True)
-    return variants, samples
+                  + ("" if got[4] else " (ended early: not counted)"), flush=True)
+    return variants, {name: [s for s in got if s[4]] or got for name, got in samples.items()}
 
 
 def report_rounds(variants, samples, args):
@@ -452,22 +467,25 @@ def report_rounds(variants, samples, args):
                f"{max(values):.{2 if unit == '%' else 0}f})"
 
     lines = [f"Xvfb 1920 x 1080, no window manager, {args.rounds} interleaved rounds of {args.round_seconds:g} s, "
-             "median (min-max)", "",
+             "median (min-max); a game that ended early is left out of its medians", "",
              "| program | CPU, program (%) | CPU, X server (%) | wake-ups/s, program | wake-ups/s, X server |",
              "|---|---|---|---|---|"]
     for v in variants:
         lines.append(f"| {v.name} | {cell(v.name, 0, '%')} | {cell(v.name, 2, '%')} | {cell(v.name, 1, '')} | "
                      f"{cell(v.name, 3, '')} |")
-    lines += ["", "The game as a ratio to the reference in the same state (medians):", "",
+    lines += ["", "The game as a ratio to the reference in the same state, with the same MIT-SHM setting "
+              "(medians):", "",
               "| state | CPU, program | CPU, X server | wake-ups, program | wake-ups, X server |", "|---|---|---|---|---|"]
     for v in variants:
         if v.program != "kadro":
             continue
-        ref = v.name.replace("kadro", "reference", 1)
+        state = "drop held" if v.drop else "a stone shuttling"
+        shm = v.shm if v.shm is not None else (v.name.endswith("MIT-SHM") and not v.name.endswith("no MIT-SHM"))
+        ref = f"reference, {state}, {'MIT-SHM' if shm else 'no MIT-SHM'}"
         if ref not in samples:
             continue
         ratios = [med(v.name, i) / med(ref, i) if med(ref, i) else float("nan") for i in range(4)]
-        lines.append(f"| {v.name[len('kadro, '):]} | " + " | ".join(f"{q:.2f} x" for q in ratios) + " |")
+        lines.append(f"| {v.name} | " + " | ".join(f"{q:.2f} x" for q in ratios) + " |")
     lines += ["", "Wake-ups per second by thread (last round):", ""]
     for v in variants:
         threads = samples[v.name][-1][5]
@@ -537,8 +555,9 @@ def main():
     parser.add_argument("--no-kblocks", action="store_true")
     parser.add_argument("--reference", help="the minimal Qt program (kadro-bench-reference)")
     parser.add_argument("--rounds", type=int, default=6, help="interleaved CPU rounds (0: none)")
-    parser.add_argument("--round-seconds", type=float, default=20.0, help="length of each round's sample")
-    parser.add_argument("--mitshm", action="store_true", help="also the drop held with QT_XCB_NO_MITSHM=1")
+    parser.add_argument("--round-seconds", type=float, default=12.0, help="length of each round's sample")
+    parser.add_argument("--mitshm", action="store_true", help="also each program with QT_XCB_NO_MITSHM=1")
+    parser.add_argument("--baseline", help="another build of the game, measured in the same rounds")
     parser.add_argument("--only-rounds", action="store_true", help="skip the figures of each program alone")
     parser.add_argument("--displays", default="90-99", help="X displays to use, FIRST-LAST")
     args = parser.parse_args()

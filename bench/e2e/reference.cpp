@@ -104,25 +104,12 @@ private:
         const qreal hz = screen() && screen()->refreshRate() >= 1 ? screen()->refreshRate() : 60;
         if (clock_.nsecsElapsed() - last_frame_ >= qint64(1e9 / hz) - 500'000) {
             last_frame_ = clock_.nsecsElapsed();
-            for (const QRect& r : pending_) update(r);
-            pending_.clear();
+            update(pending_);
+            pending_ = QRegion();
         }
     }
 
-    void dirty(const QRect& r) {
-        QRect merged = r;
-        for (bool grown = true; grown;) {
-            grown = false;
-            for (auto it = pending_.begin(); it != pending_.end(); ++it)
-                if (it->intersects(merged)) {
-                    merged |= *it;
-                    pending_.erase(it);
-                    grown = true;
-                    break;
-                }
-        }
-        pending_.push_back(merged);
-    }
+    void dirty(const QRect& r) { pending_ += r; }
 
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
@@ -145,7 +132,7 @@ private:
     QRandomGenerator rng_;
     QImage back_, stone_, band_, laser_, star_;
     std::vector<Star> stars_;
-    std::vector<QRect> pending_;
+    QRegion pending_;
     QTimer beat_;
     QElapsedTimer clock_;
     qint64 last_frame_ = -1'000'000'000;

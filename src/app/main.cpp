@@ -33,6 +33,22 @@ void preferX11OnWayland() {
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// On X11, Qt sends the window's changed rectangles to the server through shared memory
+// (MIT-SHM) and waits for the server's completion event after every flush: a wake-up of two
+// threads a frame. The game's frames are a few small rectangles, which cost less CPU and far
+// fewer wake-ups sent through the socket (bench/e2e/RESULTS.md). The setting lives only while
+// the application connects, so that the programs it starts (the document viewer) do not inherit
+// it; QT_XCB_NO_MITSHM=1 set by the user stays, =0 keeps MIT-SHM. True when it was set here.
+bool sendFramesThroughTheSocket() {
+    if (qgetenv("QT_XCB_NO_MITSHM") == "0") {
+        qunsetenv("QT_XCB_NO_MITSHM");
+        return false;
+    }
+    if (qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) return false;
+    qputenv("QT_XCB_NO_MITSHM", "1");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,7 +57,9 @@ int main(int argc, char** argv) {
     if (!instance.claim()) return 0;
 
     preferX11OnWayland();
+    const bool noShmHere = sendFramesThroughTheSocket();
     QApplication app(argc, argv);
+    if (noShmHere) qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName(QStringLiteral("KALEIDROP"));
     QApplication::setApplicationDisplayName(QStringLiteral("KALEIDROP"));
     QApplication::setOrganizationName(QStringLiteral("ZEL-Software"));

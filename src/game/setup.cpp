@@ -57,7 +57,7 @@ void TForm2::createControls() {
     const QFont f32 = pictures::rounded(32);
     setCursor(cur.get(98));
 
-    canvas = new SpriteCanvas(this);
+    canvas = new SpriteCanvas(sh.loop, this);
     hig = sprite(*canvas, 99, cur);
     hig->setAutoSize(true);
     oben = image(this, 99, cur);

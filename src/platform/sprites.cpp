@@ -172,15 +172,14 @@ bool FramePacer::admit(qint64 now) {
 
 // ---------------------------------------------------------------- SpriteCanvas
 
-SpriteCanvas::SpriteCanvas(QWidget* parent) : QWidget(parent) {
+SpriteCanvas::SpriteCanvas(Loop& loop, QWidget* parent)
+    : QWidget(parent), late_(loop, 0, [this] {
+          pacer_.opened(clock_.nsecsElapsed());
+          paintPending();
+      }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true); // the pointer takes the shape of the sprite beneath it
     clock_.start();
-    late_.setSingleShot(true);
-    connect(&late_, &QTimer::timeout, this, [this] {
-        pacer_.opened(clock_.nsecsElapsed());
-        paintPending();
-    });
 }
 
 SpriteCanvas::~SpriteCanvas() {
@@ -189,16 +188,21 @@ SpriteCanvas::~SpriteCanvas() {
     while (!sprites_.empty()) delete sprites_.back();
 }
 
-qint64 SpriteCanvas::refreshPeriodNs() const {
+void SpriteCanvas::readRefreshRate() {
     const QScreen* s = screen();
     const qreal hz = s ? s->refreshRate() : 0;
-    return qint64(1e9 / (hz >= 1 ? hz : 60));
+    pacer_.setPeriod(qint64(1e9 / (hz >= 1 ? hz : 60)));
+}
+
+bool SpriteCanvas::event(QEvent* e) {
+    // On another screen: its refresh rate.
+    if (e->type() == QEvent::ScreenChangeInternal) readRefreshRate();
+    return QWidget::event(e);
 }
 
 void SpriteCanvas::invalidate(const QRect& r) {
     const QRect area = r & rect();
     if (area.isEmpty() || dying_ || !isVisible()) return;
-    pacer_.setPeriod(refreshPeriodNs());
     if (pacer_.admit(clock_.nsecsElapsed())) {
         paintPending();
         update(area);
@@ -219,19 +223,31 @@ void SpriteCanvas::invalidate(const QRect& r) {
     }
     pending_.push_back(merged);
     // Painted at the latest one period from now, when no later change opens a frame first.
-    if (!late_.isActive()) late_.start(int((pacer_.period() + 999'999) / 1'000'000));
+    if (late_.interval() == 0) late_.setInterval(int((pacer_.period() + 999'999) / 1'000'000));
 }
 
 void SpriteCanvas::paintPending() {
-    late_.stop();
+    late_.setInterval(0);
     for (const QRect& r : pending_) update(r);
     pending_.clear();
+}
+
+bool SpriteCanvas::eventFilter(QObject* watched, QEvent* e) {
+    // The window is about to repaint what else changed: the waiting changes join that frame.
+    if (watched == watched_ && e->type() == QEvent::UpdateRequest && !pending_.empty()) paintPending();
+    return false;
 }
 
 void SpriteCanvas::showEvent(QShowEvent* e) {
     // A showing paints everything.
     pending_.clear();
-    late_.stop();
+    late_.setInterval(0);
+    readRefreshRate();
+    if (window() != watched_) {
+        if (watched_) watched_->removeEventFilter(this);
+        watched_ = window();
+        watched_->installEventFilter(this);
+    }
     QWidget::showEvent(e);
 }
 

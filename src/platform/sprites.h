@@ -4,11 +4,11 @@
 // widgets, which makes Qt do region bookkeeping, see-through repaints beneath each child and
 // many small flushes for every move.
 #include "colour.h"
+#include "loop.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -110,7 +110,8 @@ private:
 // When the changes of a canvas reach the screen: in frames at most at the screen's refresh rate.
 // The first change after a refresh period has passed opens a frame; the changes that follow
 // within kJoinNs (the other timer handlers of the same beat) join it; later ones wait for the
-// next frame. On the game's 10 ms beat and a 60 Hz screen a frame is every second beat, so
+// next frame, or for anything else of the window to repaint, which they join, so that a window's
+// frame never shows half of what happened together. On the game's 10 ms beat and a 60 Hz screen a frame is every second beat, so
 // frames cost no wake-ups of their own.
 class FramePacer {
 public:
@@ -142,7 +143,9 @@ private:
 class SpriteCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit SpriteCanvas(QWidget* parent = nullptr);
+    // Changes that wait for their frame are painted on a timer of loop: on the game's common
+    // beat it fires with the other timers, never in a wake-up of its own.
+    explicit SpriteCanvas(Loop& loop, QWidget* parent = nullptr);
     ~SpriteCanvas() override;
 
     // Repaints r at the next frame (nothing while the canvas is not visible: its showing
@@ -154,6 +157,8 @@ public:
     const std::vector<Sprite*>& sprites() const { return sprites_; }
 
 protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -168,14 +173,15 @@ private:
     // Moves s to just beneath `under` (nullptr: to the top).
     void restack(Sprite* s, const Sprite* under);
     void pointerAt(QPoint p);
-    qint64 refreshPeriodNs() const;
+    void readRefreshRate();
 
     std::vector<Sprite*> sprites_; // bottom first
     std::vector<QRect> pending_;   // waiting for the next frame; disjoint
     FramePacer pacer_;
     QElapsedTimer clock_;
-    QTimer late_; // paints waiting changes when no later change opens a frame
+    Timer late_; // paints waiting changes when no later change opens a frame
     const Sprite* pointerOver_ = nullptr;
+    QObject* watched_ = nullptr; // the window whose repaints the waiting changes join
     bool dying_ = false;
 };
 

@@ -36,9 +36,11 @@ def run(args, checks):
         os.mkdir(stub_dir)
         asked = os.path.join(game.dir, "asked")
         answer = os.path.join(game.dir, "answer")
+        inherited = os.path.join(game.dir, "inherited")
         stub = os.path.join(stub_dir, "xdg-open")
         with open(stub, "w") as f:
-            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{asked}'\nexit $(cat '{answer}')\n")
+            f.write(f"#!/bin/sh\nprintf '%s\\n' \"${{QT_XCB_NO_MITSHM-unset}}\" > '{inherited}'\n"
+                    f"printf '%s\\n' \"$1\" >> '{asked}'\nexit $(cat '{answer}')\n")
         os.chmod(stub, stat.S_IRWXU)
         with open(answer, "w") as f:
             f.write("0")
@@ -57,6 +59,8 @@ def run(args, checks):
         got = xs.wait_for(lambda: os.path.exists(asked) and open(asked).read().strip(), 10.0)
         expected = os.path.join(game.dir, "KD_INFO.pdf")
         checks.check(got == expected, "the opener gets the document's path", f"{got!r}")
+        seen = open(inherited).read().strip() if os.path.exists(inherited) else None
+        checks.check(seen == "unset", "the opener inherits none of the program's own X11 settings", f"{seen!r}")
         time.sleep(1.2)
         checks.check(len(xs.visible_windows(x)) == 1, "an accepted request shows no notice")
 

@@ -1,11 +1,13 @@
 // Sprites on one canvas: what reaches the screen after each kind of change, the pacing of
 // frames, pictures for denser screens, the pointer's shape.
+#include "platform/qt_loop.h"
 #include "platform/sprites.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -36,9 +38,12 @@ protected:
         settle();
     }
 
-    // Lets every waiting change reach the window's backing store.
+    // Lets every waiting change reach the window's backing store (a window just shown gets
+    // its first paint once it is exposed).
     void settle() {
         canvas.paintPending();
+        for (int i = 0; i < 100 && !(canvas.windowHandle() && canvas.windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
@@ -49,7 +54,8 @@ protected:
     // The whole canvas painted afresh.
     QImage fresh() { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    SpriteCanvas canvas;
+    QtLoop loop;
+    SpriteCanvas canvas{loop};
     Sprite* back = nullptr;
 };
 
@@ -108,8 +114,12 @@ TEST_F(Canvas, EveryKindOfChangeReachesTheScreenAsAFreshPaintWouldShowIt) {
 }
 
 TEST_F(Canvas, ChangesWhileTheCanvasIsHiddenWaitForNothing) {
+    auto* stone = new Sprite(canvas);
+    stone->setAutoSize(true);
+    stone->setPicture(filled({20, 20}, Qt::red));
+    settle();
     canvas.hide();
-    back->setOffset(QPoint(-3, 0));
+    stone->move(120, 60);
     EXPECT_FALSE(canvas.hasPending());
     canvas.show();
     settle();
