@@ -110,9 +110,9 @@ private:
 // When the changes of a canvas reach the screen: in frames at most at the screen's refresh rate.
 // The first change after a refresh period has passed opens a frame; the changes that follow
 // within kJoinNs (the other timer handlers of the same beat) join it; later ones wait for the
-// next frame, or for anything else of the window to repaint, which they join, so that a window's
-// frame never shows half of what happened together. On the game's 10 ms beat and a 60 Hz screen a frame is every second beat, so
-// frames cost no wake-ups of their own.
+// next frame, or for anything else of the window to repaint, which they join, so that a frame
+// never shows half of what happened together. On the game's 10 ms beat and a 60 Hz screen a
+// frame is every second beat, so frames cost no wake-ups of their own.
 class FramePacer {
 public:
     static constexpr qint64 kJoinNs = 2'000'000;
