@@ -2,6 +2,7 @@
 #include "controls/pict_btn.h"
 #include "game/pictures.h"
 #include "game/tform2.h"
+#include "platform/device_scale.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -152,6 +153,7 @@ void StarField::starChanged(const TStern& s) { update(s.geometry().translated(-p
 
 void StarField::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    fitToDevice(p);
     for (const TStern* s : stars_) {
         if (!s->lit()) continue;
         const QRect r = s->geometry().translated(-pos());

@@ -223,7 +223,8 @@ private:
     void createControls();
     bool stoppedMeanwhile() const;
     void showList();
-    void drawToBoard(const QImage& img, int x, int y);
+    // Draws into the board picture and its twin; imgTwin: img at twice the size, when known.
+    void drawToBoard(const QImage& img, int x, int y, const QImage& imgTwin = QImage());
     void fillBoard(const QRect& r);
     void moveStein(int left, int top);
 

@@ -1,5 +1,8 @@
 #include "controls.h"
 
+#include "platform/device_scale.h"
+#include "platform/sharp.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,9 +18,58 @@ Image::Image(QWidget* parent) : QWidget(parent) {
 
 void Image::setPicture(const QImage& img) {
     picture_ = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+    twin_ = sharp::twinOf(img);
+    keepTwin();
     if (autoSize_ && !picture_.isNull()) resize(picture_.size());
     refreshKeyed();
     update();
+}
+
+void Image::makeTwin() {
+    if (!sharp::twinsWanted() || picture_.isNull()) return;
+    twin_ = picture_.scaled(picture_.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    twin_.setDevicePixelRatio(2.0);
+    keepTwin();
+}
+
+void Image::paintBoth(const std::function<void(QPainter& p, bool twin)>& draw) {
+    const bool both = hasTwin();
+    {
+        QPainter p(&picture_);
+        draw(p, false);
+    }
+    if (!both) return;
+    {
+        // The twin's device pixel ratio of 2 lets the painter work in the picture's pixels.
+        QPainter p(&twin_);
+        draw(p, true);
+    }
+    keepTwin();
+}
+
+void Image::drawPicture(QPoint at, const QImage& img, const QImage& imgTwin) {
+    const QImage t = !hasTwin() ? QImage() : imgTwin.isNull() ? sharp::twinOf(img) : imgTwin;
+    paintBoth([&](QPainter& p, bool twin) {
+        if (!twin)
+            p.drawImage(at, img);
+        else if (t.isNull())
+            p.drawImage(QRect(at, img.size()), img); // doubled, pixel by pixel
+        else
+            p.drawImage(at, t);
+    });
+}
+
+void Image::fillPicture(const QRect& r, const QColor& c) {
+    paintBoth([&](QPainter& p, bool) { p.fillRect(r, c); });
+}
+
+QImage Image::copyPicture(const QRect& r) const {
+    QImage piece = picture_.copy(r);
+    if (hasTwin()) {
+        QImage t = twin_.copy(QRect(r.topLeft() * 2, r.size() * 2));
+        sharp::setTwin(piece, t, sharp::Keep::Recent);
+    }
+    return piece;
 }
 
 void Image::pictureChanged() {
@@ -75,32 +127,49 @@ void Image::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
 }
 
+namespace {
+// The picture with every pixel of the key colour turned into alpha 0.
+QImage keyedOut(const QImage& picture, QRgb key) {
+    QImage keyed = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Compare in 32-bit pixels: picture() may have been given another format (24-bit lines).
+    const bool rgb32 = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    const QImage source = rgb32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((src[x] & 0xFFFFFFu) == key) line[x] = 0;
+    }
+    return keyed;
+}
+} // namespace
+
 void Image::refreshKeyed() {
     refreshOpaque();
     keyed_ = QImage();
+    twinKeyed_ = QImage();
     if (!transparent_ || picture_.isNull()) return;
     const QRgb key = transparentKey() & 0xFFFFFFu;
-    keyed_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Compare in 32-bit pixels: picture() may have been given another format (24-bit lines).
-    const bool rgb32 = picture_.format() == QImage::Format_RGB32 || picture_.format() == QImage::Format_ARGB32;
-    const QImage source = rgb32 ? picture_ : picture_.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < keyed_.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
-        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < keyed_.width(); ++x)
-            if ((src[x] & 0xFFFFFFu) == key) line[x] = 0;
-    }
+    keyed_ = keyedOut(picture_, key);
+    if (hasTwin()) twinKeyed_ = keyedOut(twin_, key);
 }
 
 void Image::paintEvent(QPaintEvent* e) {
     if (picture_.isNull()) return;
     QPainter p(this);
-    const QImage& img = transparent_ ? keyed_ : picture_;
+    fitToDevice(p);
+    // The twin where the screen has the pixels for it (and it is in step with the picture).
+    const bool sharp = devicePixelRatioF() > 1.0 && hasTwin() && (!transparent_ || !twinKeyed_.isNull());
+    const QImage& img = sharp ? (transparent_ ? twinKeyed_ : twin_) : (transparent_ ? keyed_ : picture_);
     if (stretch_) {
         p.drawImage(rect(), img);
     } else {
-        const QRect r = e->rect().intersected(img.rect().translated(offset_));
-        p.drawImage(r.topLeft(), img, r.translated(-offset_));
+        const QRect r = e->rect().intersected(picture_.rect().translated(offset_));
+        const QRect source = r.translated(-offset_);
+        if (sharp)
+            p.drawImage(QRectF(r), img, QRectF(source.topLeft() * 2, source.size() * 2));
+        else
+            p.drawImage(r.topLeft(), img, source);
     }
 }
 
@@ -191,6 +260,7 @@ void Label::fit() {
 
 void Label::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    fitToDevice(p);
     if (!transparent_) p.fillRect(rect(), toQColor(background_));
     p.setPen(toQColor(color_));
     p.setFont(font());
@@ -219,6 +289,7 @@ void Panel::setColor(TColor c) {
 
 void Panel::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    fitToDevice(p);
     p.fillRect(e->rect(), toQColor(color_));
 }
 
@@ -267,6 +338,7 @@ void Form::setColor(TColor c) {
 
 void Form::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    fitToDevice(p);
     p.fillRect(e->rect(), toQColor(color_));
 }
 

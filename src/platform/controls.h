@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
 namespace kadro {
 
 // The steps of an animated cursor: frames[i] shows for ms[i] milliseconds, then the next, looping.
@@ -58,10 +60,31 @@ public:
 
     QImage& picture() { return picture_; }
     const QImage& picture() const { return picture_; }
+    // The picture's twin (platform/sharp.h) comes with it, when it has one.
     void setPicture(const QImage& img);
     // Call after drawing into picture(): repaints, and refreshes the transparency mask.
     void pictureChanged();
     void pictureChanged(const QRect& r);
+
+    // The twin drawn on screens with more device pixels than logical ones: twice the picture's
+    // size, in step with it. Drawing into picture() directly leaves the twin behind, and the
+    // control then enlarges the picture itself; the three calls below change both alike.
+    // Null when there is none.
+    QImage twin() const { return hasTwin() ? twin_ : QImage(); }
+    bool hasTwin() const { return !twin_.isNull() && twinOf_ == picture_.cacheKey(); }
+    // Starts a twin from the picture as it is, each pixel doubled (exact for flat colours and
+    // lines). Only while twins are wanted.
+    void makeTwin();
+    // Runs draw on a painter over the picture and, with a twin, once more over the twin (twin
+    // true; the painter works in the picture's pixels there too). Call pictureChanged
+    // afterwards, as after any drawing into picture().
+    void paintBoth(const std::function<void(QPainter& p, bool twin)>& draw);
+    // Draws img into the picture at `at`, and its twin (given, or its own, or img doubled) into
+    // the twin.
+    void drawPicture(QPoint at, const QImage& img, const QImage& imgTwin = QImage());
+    void fillPicture(const QRect& r, const QColor& c);
+    // A piece of the picture; its twin is the same piece of the twin (kept among the recent ones).
+    QImage copyPicture(const QRect& r) const;
 
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
@@ -101,8 +124,11 @@ protected:
 private:
     void refreshKeyed();
     void refreshOpaque();
+    void keepTwin() { twinOf_ = picture_.cacheKey(); }
     QImage picture_;
     QImage keyed_; // the picture with the transparent colour turned into alpha 0
+    QImage twin_, twinKeyed_;
+    qint64 twinOf_ = 0; // the picture data the twin is in step with
     bool autoSize_ = false;
     bool transparent_ = false;
     bool explicitKey_ = false;
