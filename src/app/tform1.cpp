@@ -131,7 +131,7 @@ void TForm1::createControls() {
     Label3 = label(this, {160, 360}, 21, 0x000000, QStringLiteral("Die Bildschirmhöhe ist etwas zu klein"));
     Label3->hide();
 
-    logo_ = assets::logoFrames();
+    logo_ = pictures::logoFrames();
     grauco = picture(this, {126, 342}, pictures::bitmap(QStringLiteral("grauco")));
     grauco->setTransparent(true);
     grauco->hide();
@@ -260,7 +260,9 @@ void TForm1::FormShow() {
         w->move((width() - w->width()) / 2, w->y());
     notok->setGeometry(noton->geometry());
 
-    if (sh.desktop.workArea().height() < 1000) {
+    // On a low screen the program runs scaled down, and its work area looks high enough: the
+    // notice goes by the screen as it is, so the player knows why the game is smaller.
+    if (sh.desktop.unscaledWorkArea().height() < 1000) {
         resize(width(), 450);
         Label3->move(Label3->x(), height() - Label3->height() - 40);
         Label3->show();
