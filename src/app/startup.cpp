@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,13 @@ QString missingDisplay(const SessionEnv& env) {
     Q_UNUSED(env);
 #endif
     return {};
+}
+
+QString infoDocumentPath(const QString& programDir, const QString& dataFromProgram, const QString& name) {
+    const QString beside = QDir(programDir).filePath(name);
+    if (QFileInfo::exists(beside) || dataFromProgram.isEmpty()) return beside;
+    const QString installed = QDir::cleanPath(QDir(QDir(programDir).filePath(dataFromProgram)).filePath(name));
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 double fitScale(QSize workArea) {

@@ -42,6 +42,11 @@ QByteArray preferredPlatform(const SessionEnv& env);
 // platform on Linux with no DISPLAY named.
 QString missingDisplay(const SessionEnv& env);
 
+// Where the information document (name) is: next to the program first, then in the data
+// folder, given relative to the program's folder as installed (dataFromProgram). When neither
+// holds it, the place next to the program, where it is then missing.
+QString infoDocumentPath(const QString& programDir, const QString& dataFromProgram, const QString& name);
+
 // The height of work area the game needs: the game screen is 1000 pixels high and stands 10
 // pixels below the top; and its width.
 inline constexpr int kNeededHeight = 1010;

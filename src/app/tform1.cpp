@@ -2,6 +2,7 @@
 // game screen and the early ends of the program.
 #include "app/tform1.h"
 
+#include "app/startup.h"
 #include "controls/farb_button.h"
 #include "controls/pict_btn.h"
 #include "game/pictures.h"
@@ -180,9 +181,10 @@ void TForm1::FormCreate() {
     sh.blck = QImage();
 
     // The score file's path is the program's to choose (the data folder or next to the
-    // program); the document lies next to the program.
+    // program); the document lies next to the program, or where it is installed.
     Pfad = sh.desktop.programPath();
-    Inf = QDir(QFileInfo(Pfad).absolutePath()).filePath(assets::infoDocumentName());
+    Inf = infoDocumentPath(QFileInfo(Pfad).absolutePath(), QStringLiteral(KADRO_DATA_FROM_PROGRAM),
+                           assets::infoDocumentName());
     da = QFileInfo::exists(Inf);
     sh.infoThere = da;
     FarbButton3->setVisible(da);

@@ -2,6 +2,9 @@
 // missing display, the scale for a low screen.
 #include "app/startup.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kadro;
@@ -147,4 +150,24 @@ TEST(FitScale, TheUsersOwnFactorIsTakenAsQtTakesIt) {
     EXPECT_EQ(userScaleFactor("0"), 1.0);
     EXPECT_EQ(userScaleFactor("-2"), 1.0);
     EXPECT_EQ(userScaleFactor("big"), 1.0);
+}
+
+TEST(InfoDocument, BesideTheProgramFirstThenWhereItIsInstalled) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString bin = root.filePath("usr/games"), data = root.filePath("usr/share/kadro");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(data));
+    const auto put = [](const QString& dir) {
+        QFile f(QDir(dir).filePath("KD_INFO.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    const QString beside = QDir(bin).filePath("KD_INFO.pdf"), installed = QDir(data).filePath("KD_INFO.pdf");
+    // Neither: the place beside the program, where it is then missing.
+    EXPECT_EQ(infoDocumentPath(bin, "../share/kadro", "KD_INFO.pdf"), beside);
+    put(data);
+    EXPECT_EQ(infoDocumentPath(bin, "../share/kadro", "KD_INFO.pdf"), installed);
+    // A build folder has no data folder: only beside the program counts.
+    EXPECT_EQ(infoDocumentPath(bin, "", "KD_INFO.pdf"), beside);
+    put(bin);
+    EXPECT_EQ(infoDocumentPath(bin, "../share/kadro", "KD_INFO.pdf"), beside);
 }
