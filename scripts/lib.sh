@@ -12,6 +12,12 @@ KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
   desktop-file-utils appstream)
+# Extra packages of the fuzz build (preset fuzz): clang with libFuzzer and the sanitizer runtimes.
+KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# The fuzz targets and how many inputs the short run (scripts/test) gives each: fixed counts, so
+# a run takes the same few seconds every time (the score file's target does real file writes).
+KADRO_FUZZ_TARGETS=(score_file:2000 cursor:20000 acon:10000 scenario:20000)
 
 kadro_missing_packages() {
   local missing=() p
@@ -75,4 +81,36 @@ kadro_build() {
   else
     cmake --build "$dir" -j "$jobs" || exit 1
   fi
+}
+
+# kadro_soak COUNT [SEED]: builds kadro-sim with the asan preset (ASan + UBSan) and plays COUNT
+# random scripts with it (tests/soak/soak.py); failing scripts are kept in build/asan/soak.
+kadro_soak() {
+  local count="$1" seed="${2:-1207}"
+  kadro_build asan kadro-sim
+  mkdir -p "$KADRO_ROOT/build/asan/soak"
+  python3 "$KADRO_ROOT/tests/soak/soak.py" --sim "$KADRO_ROOT/build/asan/bin/kadro-sim" --count "$count" \
+    --seed "$seed" --supp "$KADRO_ROOT/tests/lsan.supp" --keep "$KADRO_ROOT/build/asan/soak"
+}
+
+# kadro_fuzz_short: builds the fuzz preset and runs every fuzz target for its fixed number of
+# inputs from the seed corpus in fuzz/corpus (new inputs go to a scratch folder, not the tree).
+kadro_fuzz_short() {
+  kadro_build fuzz fuzzers
+  local dir="$KADRO_ROOT/build/fuzz" status=0 entry target runs work log start
+  mkdir -p "$dir/artifacts"
+  for entry in "${KADRO_FUZZ_TARGETS[@]}"; do
+    target="${entry%%:*}" runs="${entry##*:}"
+    work=$(mktemp -d) log="$dir/fuzz_$target.log" start=$SECONDS
+    if "$dir/bin/fuzz_$target" -runs="$runs" -seed=1 -dict="$KADRO_ROOT/fuzz/dict/$target.dict" \
+         -artifact_prefix="$dir/artifacts/$target-" "$work" "$KADRO_ROOT/fuzz/corpus/$target" >"$log" 2>&1; then
+      echo "fuzz_$target: $runs inputs in $((SECONDS - start)) s ($(grep -o 'cov: [0-9]*' "$log" | tail -1))"
+    else
+      echo "fuzz_$target FAILED (log: $log, input: $dir/artifacts/):" >&2
+      grep -v '^libpng' "$log" | tail -40 >&2
+      status=1
+    fi
+    rm -rf "$work"
+  done
+  return "$status"
 }

@@ -6,8 +6,8 @@
 
 namespace kadro {
 
-App::App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini)
-    : shared_(loop, sound, desktop), cursor_(loop) {
+App::App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini, const QString& iniMessage)
+    : shared_(loop, sound, desktop), cursor_(loop), iniMessage_(iniMessage) {
     shared_.ini = ini;
     shared_.screenCursor = &cursor_;
 }
@@ -88,6 +88,14 @@ void App::start(std::uint32_t seed) {
     // The caption by which a second start would find the start screen: it differs from the
     // application title and the game screen's caption by its spaces.
     form1_->setWindowTitle(QStringLiteral(" KALEIDROP") + QChar(0x00A0));
+
+    // A score file that cannot be kept or written is told once, when the screen is up; the
+    // game plays on.
+    const QString message = !iniMessage_.isEmpty() ? iniMessage_ : form1_->scoreMessage();
+    if (!message.isEmpty()) {
+        shared_.loop.processMessages();
+        if (shared_.reportError) shared_.reportError(message);
+    }
 }
 
 QWidget* App::visibleScreen() const {

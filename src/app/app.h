@@ -17,8 +17,9 @@ namespace kadro {
 
 class App {
 public:
-    // ini: where the score file lives. The services outlive the App.
-    App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini);
+    // ini: where the score file lives ("" when the scores cannot be kept; iniMessage then says
+    // why, once). The services outlive the App.
+    App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini, const QString& iniMessage = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TMyHintWindow> hints_;
+    QString iniMessage_;
     QSize displaySize_;
     int displayDepth_ = 0;
     bool started_ = false;

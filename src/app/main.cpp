@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <cstdio>
@@ -160,11 +159,12 @@ int main(int argc, char** argv) {
     loop.setGrid(10);
     QtSound sound(loop, [](const QString& n) { return assets::sound(n); }, assets::soundNames());
 
+    // The scores: a portable copy's own file next to the program, otherwise the user's; with no
+    // usable folder the player is told once and plays on without them.
     const QString programDir = QFileInfo(desktop.programPath()).absolutePath();
-    const QString ini =
-        scoreFilePath(programDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const ScoreLocation where = locateScoreFile(programDir, userDataDir());
 
-    App game(loop, sound, desktop, ini);
+    App game(loop, sound, desktop, where.path, where.message);
     game.shared().reportError = [](const QString& message) {
         QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
     };

@@ -204,10 +204,12 @@ void TForm1::FormCreate() {
     FarbButton2->setCursor(cur.get(97));
     FarbButton3->setCursor(cur.get(100));
 
-    unscrambleAtStart(sh.ini);
+    // The score file in its plain working form for this run (leftovers of killed saves go first).
+    ScoreStartUp scores = startScoreFile(sh.ini);
+    if (!scores.error.isEmpty()) scoreMessage_ = scores.error;
     lad();
 
-    settings_ = lesen(sh.ini);
+    settings_ = scores.settings;
     sh.ton = settings_.ton;
     sh.flags.nix = settings_.nix;
     noton->setVisible(!sh.ton);

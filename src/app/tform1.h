@@ -83,6 +83,8 @@ public:
     const QString& infoPath() const { return Inf; }
     bool infoThere() const { return da; }
     int scoreFileStores() const { return stores_; }
+    // What the score file's start-up steps have to tell the player ("" when all went well).
+    const QString& scoreMessage() const { return scoreMessage_; }
 
     // What the program around the screen provides.
     std::function<void()> showInfoNotice;    // the information notice, over the screen in front
@@ -122,6 +124,7 @@ private:
     bool stored_ = false;
     int stores_ = 0;
     StartSettings settings_;
+    QString scoreMessage_;
 
     bool da = false;   // the information document exists
     QString tmp;       // the temporary animated cursor file

@@ -62,9 +62,11 @@ void TForm2::Timer4Timer() {
     if (rng.random(7) != 0) return;
     if (!erlaubt || !ok(row) || top % C != 0) return;
 
-    // Strike.
+    // Strike. A game started during its waits ends it: the beam strikes no row of that game.
+    const int game = game_;
     Timer4->setInterval(0);
     pause(160);
+    if (newGameSince(game)) return;
     strich->move(strich->x(), laser->y() + 23);
     strich->show();
     strich->raise();
@@ -72,6 +74,7 @@ void TForm2::Timer4Timer() {
     wave(QStringLiteral("laser"), 1, true);
     pause(100);
     laserda = false;
+    if (newGameSince(game)) return;
     for (int X = 0; X < Columns; ++X) {
         if (gitter[X][row] > 0) {
             gitter[X][row] = cell::Struck;

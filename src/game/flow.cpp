@@ -10,6 +10,7 @@
 namespace kadro {
 
 void TForm2::go() {
+    ++game_; // the animations of an earlier game end at their next wait
     nona = false;
     punkte = 0;
     lauf = true;
@@ -20,6 +21,7 @@ void TForm2::go() {
     start->setCursor(sh.cursors.get(97));
     Kursor();
     leer();
+    ziel->hide(); // a removal of an earlier game may still be marked
     drop = false;
     start->setColour(stcol2);
     start->setWords(QStringList{QStringLiteral("Stop")});
@@ -142,7 +144,9 @@ void TForm2::anzeigen(bool b) {
     if (punkte >= MaxPoints) {
         Timer1->setInterval(0);
         if (b) {
+            const int game = game_;
             pause(100);
+            if (newGameSince(game)) return; // the maximum was this game's, not the new one's
             punkte = MaxPoints;
             stein->hide();
             Panel1->setColor(0);

@@ -94,6 +94,7 @@ void TForm2::PEnde() {
     }
     // A result is pending: the game ends, its result is entered, and the panel announces the
     // end with the end button in the place of its close button.
+    endAnnounced_ = true;
     no();
     glow->hide();
     Label6->hide();

@@ -10,9 +10,17 @@ constexpr TColor BoardGreen = 0x004400;
 }
 
 void TForm2::testen(int s, int z, int /*b*/) {
+    const int game = game_;
     erlaubt = false;
     bool linksweg = false, rechtsweg = false;
     int X = s;
+
+    // After a wait: another game has begun; the marker goes with the rest of this removal.
+    const auto newGameMeanwhile = [&] {
+        if (!newGameSince(game)) return false;
+        ziel->hide();
+        return true;
+    };
 
     // Removes one cell, the landed one (br) or one of the run below it.
     const auto doit = [&](int cx, int cy, int v, bool br) {
@@ -31,10 +39,11 @@ void TForm2::testen(int s, int z, int /*b*/) {
         rc(i, j);
         sh.loop.processMessages();
         pause(80);
+        if (newGameMeanwhile()) return;
         wave(QStringLiteral("plup"), 1, !laserda);
         pause(200);
         ziel->hide();
-        if (stoppedMeanwhile()) return; // the result was entered at the stop
+        if (stoppedMeanwhile(game)) return; // the result was entered at the stop
         punkte += PointsPerRemovedCell;
         anzeigen(Panel1->isHidden());
     };
@@ -43,9 +52,9 @@ void TForm2::testen(int s, int z, int /*b*/) {
         const int w = gitter[X][z];
         if (gitter[X][z + 1] != w) return;
         doit(X, z, v, true);
-        if (punkte >= MaxPoints || value == 0 || stoppedMeanwhile()) return;
+        if (punkte >= MaxPoints || value == 0 || stoppedMeanwhile(game)) return;
         for (int Y = z + 1; Y <= 13; ++Y) {
-            if (gitter[X][Y] != w || stoppedMeanwhile()) return;
+            if (gitter[X][Y] != w || stoppedMeanwhile(game)) return;
             doit(X, Y, v, false);
         }
     };
@@ -56,12 +65,14 @@ void TForm2::testen(int s, int z, int /*b*/) {
     };
 
     los(s);
-    if (breite != 1 && punkte < MaxPoints && value != 0 && !stoppedMeanwhile()) los(s + 1);
-    if (punkte >= MaxPoints || value == 0 || stoppedMeanwhile()) {
+    if (breite != 1 && punkte < MaxPoints && value != 0 && !stoppedMeanwhile(game)) los(s + 1);
+    if (punkte >= MaxPoints || value == 0 || stoppedMeanwhile(game)) {
         verz();
         return;
     }
     reihedurch();
+    // The stone in play is another game's now: leave it alone.
+    if (newGameSince(game)) return;
     if (breite == 1 || linksweg == rechtsweg) {
         verz();
         return;
@@ -89,11 +100,12 @@ void TForm2::testen(int s, int z, int /*b*/) {
 }
 
 void TForm2::reihedurch() {
+    const int game = game_;
     erlaubt = false;
 
     // Lets rows 0..z of column s fall as one strip until it rests; a strip whose bottom cell
     // lands on its own code vanishes together with that cell.
-    const auto runter = [this](int s, int z) {
+    const auto runter = [this, game](int s, int z) {
         stein->hide();
         const int i = C * s + rnd + 1;
         int o = C + rnd + 6;
@@ -109,7 +121,7 @@ void TForm2::reihedurch() {
                 sh.loop.processMessages();
                 pause(8);
                 // Stopped by the player meanwhile: the board was cleared; draw no more of it.
-                if (stoppedMeanwhile()) return;
+                if (stoppedMeanwhile(game)) return;
             } while ((o - g + 4) % C != 0);
             a = gitter[s][z];
             gitter[s][z + 1] = gitter[s][z];
@@ -119,10 +131,11 @@ void TForm2::reihedurch() {
 
         if (!laserda) {
             pause(120);
+            if (newGameSince(game)) return;
             wave(QStringLiteral("klick"), 1, true);
         }
         pause(160);
-        if (stoppedMeanwhile() || gitter[s][z + 1] != a) return;
+        if (stoppedMeanwhile(game) || gitter[s][z + 1] != a) return;
 
         // Pair removal.
         int j = bm.height() + o - C;
@@ -132,10 +145,18 @@ void TForm2::reihedurch() {
         ziel->move(i + Feld->x() + 2, j + Feld->y() + 2);
         ziel->show();
         ziel->raise();
+        // After a wait: another game has begun; the marker goes with the rest of this removal.
+        const auto newGameMeanwhile = [&] {
+            if (!newGameSince(game)) return false;
+            ziel->hide();
+            return true;
+        };
         sh.loop.processMessages();
         pause(80);
+        if (newGameMeanwhile()) return;
         wave(QStringLiteral("plup"), 1, !laserda);
         pause(150);
+        if (newGameMeanwhile()) return;
         punkte += PointsPerRemovedCell;
         anzeigen(false);
 
@@ -143,16 +164,20 @@ void TForm2::reihedurch() {
         rc(i, j);
         ziel->move(i + Feld->x() + 2, j + Feld->y() + 2);
         sh.loop.processMessages();
+        if (newGameMeanwhile()) return;
         punkte += PointsPerRemovedCell;
         anzeigen(true);
+        if (newGameMeanwhile()) return;
         pause(80);
+        if (newGameMeanwhile()) return;
         wave(QStringLiteral("plup"), 1, !laserda);
         pause(200);
         ziel->hide();
+        if (newGameSince(game)) return;
         if (value == 0 || punkte >= MaxPoints) eintragen();
     };
 
-    for (int X = 0; X < Columns && !stoppedMeanwhile(); ++X) {
+    for (int X = 0; X < Columns && !stoppedMeanwhile(game); ++X) {
         bool b = false;
         for (int Y = 13; Y >= 0; --Y) {
             if (gitter[X][Y] == cell::Empty) {

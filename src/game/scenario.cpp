@@ -5,63 +5,10 @@
 #include "platform/services.h"
 #include "platform/sim_loop.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace kadro {
-
-std::optional<Scenario> parseScenario(const QString& text, ScenarioError* error) {
-    Scenario s;
-    qint64 last = 0;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const auto fail = [&](int line, const QString& msg) {
-        if (error) *error = {line, msg};
-        return std::nullopt;
-    };
-    const auto number = [](const QString& t, qint64* out) {
-        bool ok = false;
-        const qint64 v = t.toLongLong(&ok);
-        if (!ok || v < 0) return false;
-        *out = v;
-        return true;
-    };
-    for (int i = 0; i < lines.size(); ++i) {
-        const int ln = i + 1;
-        QString l = lines[i];
-        if (const int hash = int(l.indexOf(QLatin1Char('#'))); hash >= 0) l.truncate(hash);
-        const QStringList w = l.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (w.isEmpty()) continue;
-        qint64 v = 0;
-        if (w[0] == QLatin1String("seed")) {
-            if (w.size() != 2 || !number(w[1], &v) || v > 0xFFFFFFFFLL)
-                return fail(ln, QStringLiteral("seed needs one number from 0 to 4294967295"));
-            s.seed = std::uint32_t(v);
-        } else if (w[0] == QLatin1String("until")) {
-            if (w.size() != 2 || !number(w[1], &v)) return fail(ln, QStringLiteral("until needs one time in ms"));
-            s.until = v;
-        } else if (w[0] == QLatin1String("at")) {
-            if (w.size() < 3 || !number(w[1], &v)) return fail(ln, QStringLiteral("expected: at T <command>"));
-            if (v < last) return fail(ln, QStringLiteral("time %1 goes backwards (previous %2)").arg(v).arg(last));
-            last = v;
-            ScenarioCommand c{v, ScenarioCommand::Start, ln};
-            const QString cmd = w.mid(2).join(QLatin1Char(' '));
-            if (cmd == QLatin1String("start"))
-                c.kind = ScenarioCommand::Start;
-            else if (cmd == QLatin1String("drop on"))
-                c.kind = ScenarioCommand::DropOn;
-            else if (cmd == QLatin1String("drop off"))
-                c.kind = ScenarioCommand::DropOff;
-            else if (cmd == QLatin1String("clock"))
-                c.kind = ScenarioCommand::Clock;
-            else
-                return fail(ln, QStringLiteral("unknown command '%1'").arg(cmd));
-            s.commands.push_back(c);
-        } else {
-            return fail(ln, QStringLiteral("unknown command '%1'").arg(w[0]));
-        }
-    }
-    return s;
-}
 
 SimScreen::SimScreen() : sound(loop, [](const QString& n) { return assets::sound(n); }), shared(loop, sound, desktop) {
     shared.blckTemplate = assets::bitmap(QStringLiteral("blck"));
@@ -72,8 +19,8 @@ SimScreen::SimScreen() : sound(loop, [](const QString& n) { return assets::sound
 
 SimScreen::~SimScreen() = default;
 
-ScenarioResult runScenario(const Scenario& s) {
-    constexpr qint64 Limit = 400000;
+ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int watchEveryMs) {
+    constexpr qint64 Limit = kScenarioTimeLimit;
     constexpr int KeyRepeatMs = 30;
 
     SimScreen screen;
@@ -107,6 +54,11 @@ ScenarioResult runScenario(const Scenario& s) {
             }
         });
     }
+    std::function<void()> look = [&] {
+        watch(form, loop.now());
+        loop.post(loop.now() + std::max(1, watchEveryMs), look);
+    };
+    if (watch) loop.post(0, look);
     if (s.until)
         loop.runUntil(*s.until);
     else

@@ -1,14 +1,8 @@
 #pragma once
-// Scripted games in virtual time: the scenario runner's script, its run and its report.
-//
-// Script: one command a line, '#' starts a comment.
-//   seed N            random state before the first game (default 1207)
-//   at T start        the start button's click at virtual millisecond T
-//   at T drop on|off  the drop key held / released (a held key repeats every 30 ms)
-//   at T clock        a click on the clock (switches its format)
-//   until T           stop at virtual millisecond T (default: when the game is no longer
-//                     running after the last command, at most 400000 ms)
+// Scripted games in virtual time: the scenario runner's run and its report. The script and
+// its limits are in scenario_script.h.
 #include "game/rules.h"
+#include "game/scenario_script.h"
 #include "game/shared.h"
 #include "platform/services.h"
 #include "platform/sim_loop.h"
@@ -16,32 +10,12 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace kadro {
-
-struct ScenarioCommand {
-    enum Kind { Start, DropOn, DropOff, Clock };
-    qint64 at = 0;
-    Kind kind = Start;
-    int line = 0;
-};
-
-struct Scenario {
-    std::uint32_t seed = StopSeed;
-    std::vector<ScenarioCommand> commands;
-    std::optional<qint64> until;
-};
-
-struct ScenarioError {
-    int line = 0;
-    QString message;
-};
-
-// Parses a script; on failure returns nullopt and fills error.
-std::optional<Scenario> parseScenario(const QString& text, ScenarioError* error);
 
 struct ScenarioResult {
     QString end; // time, topout, maximum, stopped, running
@@ -68,8 +42,12 @@ struct SimScreen {
     std::unique_ptr<TForm2> form;
 };
 
+// Called every watchEveryMs of virtual time while a scenario plays (tests and the soak look at
+// the live game with it).
+using ScenarioWatch = std::function<void(const TForm2& form, qint64 now)>;
+
 // Plays the scenario on a fresh game screen in virtual time (needs a QApplication).
-ScenarioResult runScenario(const Scenario& s);
+ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch = {}, int watchEveryMs = 10);
 
 // The report, one "name: value" a line.
 QString formatResult(const ScenarioResult& r);

@@ -6,7 +6,9 @@
 
 namespace kadro {
 
-bool TForm2::stoppedMeanwhile() const { return !lauf && value != 0 && punkte < MaxPoints; }
+bool TForm2::stoppedMeanwhile(int game) const {
+    return newGameSince(game) || (!lauf && value != 0 && punkte < MaxPoints);
+}
 
 void TForm2::Timer1Timer() {
     const int w = sh.blck.width();
@@ -44,6 +46,12 @@ void TForm2::Timer2Timer() {
     const int d = stein->y() - (Feld->y() + oben->height() + rnd) + 4;
     if (d % C != 0) return; // between cells
     const int Y = d / C;
+    // A consistent game never lets the stone fall below the floor; never read or write there.
+    Q_ASSERT_X(Y >= 0 && Y + 1 < Rows, "Timer2Timer", "the stone fell outside the board");
+    if (Y < 0 || Y + 1 >= Rows) {
+        Timer2->setInterval(0);
+        return;
+    }
 
     const auto notfrei = [&] {
         return gitter[spalte][Y + 1] > 0 || (breite == 2 && gitter[spalte + 1][Y + 1] > 0);
@@ -51,23 +59,35 @@ void TForm2::Timer2Timer() {
     if (!notfrei()) return;
 
     // Landing.
+    const int game = game_;
     Timer2->setInterval(0);
     gitter[spalte][Y] = stein->tag() & 7;
     punkte += breite * PointsPerLandedCell;
     erlaubt = false;
     if (!laserda) {
         pause(120);
+        if (newGameSince(game)) return;
         wave(QStringLiteral("klick"), 1, true);
     }
     pause(160);
     // Stopped by the player during the waits: the board has been cleared, and the stone must
-    // not reappear on it.
-    if (stoppedMeanwhile()) return;
+    // not reappear on it, nor on the board of a game started since.
+    if (stoppedMeanwhile(game)) {
+        // Ended by the program's end: that stop leaves the board as it is, under the
+        // "Programmende" panel, so the stone is drawn where it has come to rest.
+        if (endAnnounced_ && !newGameSince(game)) {
+            if (breite == 2) gitter[spalte + 1][Y] = stein->tag() >> 4;
+            drawToBoard(stein->picture(), w * spalte + rnd + 1, w * (Y + 1) + 2 * rnd);
+        }
+        return;
+    }
     geradeeben = false;
     if (breite == 2) gitter[spalte + 1][Y] = stein->tag() >> 4;
     drawToBoard(stein->picture(), w * spalte + rnd + 1, w * (Y + 1) + 2 * rnd, stein->twin());
     sh.loop.processMessages();
+    if (newGameSince(game)) return;
     anzeigen(true);
+    if (newGameSince(game)) return;
     erlaubt = lauf;
 
     if (punkte >= MaxPoints || value == 0) return; // the game has ended meanwhile
@@ -80,6 +100,7 @@ void TForm2::Timer2Timer() {
         return;
     }
     testen(spalte, Y, breite);
+    if (stoppedMeanwhile(game)) return; // the next stone belongs to this game only
     if (punkte < MaxPoints && value != 0 && lauf) {
         erstellen();
         if (!nona) {

@@ -159,6 +159,7 @@ public:
     void FormClose();
     // A change of the display settings while the program runs.
     void WMDisplayChange();
+    bool endAnnounced() const { return endAnnounced_; }
 
     // What the program around the screen provides.
     std::function<void()> onEnd;      // end the program at once (its end handlers run)
@@ -221,7 +222,13 @@ protected:
 
 private:
     void createControls();
-    bool stoppedMeanwhile() const;
+    // After a wait of an animation of game number `game`: true when that game is no longer the
+    // one being played, because the player stopped it (the stop cleared the board and entered
+    // the result) or another game has started since. The animation then ends at once.
+    bool stoppedMeanwhile(int game) const;
+    // True when another game has started since game number `game`: nothing of the older game's
+    // animation may then reach the board, the points, the stone or the sound of the new one.
+    bool newGameSince(int game) const { return game != game_; }
     void showList();
     // Draws into the board picture and its twin; imgTwin: img at twice the size, when known.
     void drawToBoard(const QImage& img, int x, int y, const QImage& imgTwin = QImage());
@@ -255,6 +262,8 @@ private:
     QString usr;
 
     int stones_ = 0;
+    int game_ = 0; // counts the games started (go)
+    bool endAnnounced_ = false; // the program's end has stopped the game (PEnde's first step)
     GameEnd end_ = GameEnd::None;
 };
 

@@ -4,15 +4,56 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 namespace kadro {
 
 namespace {
 
-QString writeErrorText(const QString& path) {
-    return QStringLiteral("In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(path));
+WriteFaultHook& faultHook() {
+    static WriteFaultHook hook;
+    return hook;
+}
+
+// False when the test seam makes this step fail.
+bool stepAllowed(const QString& path, WriteStep step) {
+    const WriteFaultHook& hook = faultHook();
+    return !hook || hook(path, step);
+}
+
+// Whether the data reached the file system: a failed flush or sync (a full disk, a quota, an I/O
+// error) is a failed write. Qt 6.4's QSaveFile::commit() does not tell a failed final flush.
+bool flushedAndSynced(QSaveFile& file) {
+    if (!file.flush()) return false;
+#ifdef Q_OS_UNIX
+    // Qt syncs as well but ignores the answer. EINVAL and the like only say that this file
+    // system cannot sync; they are no loss of data.
+    if (::fsync(file.handle()) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) return false;
+#endif
+    return true;
+}
+
+// The Windows-1252 characters of the bytes 0x80 to 0x9F; the five unassigned ones map to the C1
+// control characters of the same number.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(const QByteArray& bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = QChar(b >= 0x80 && b <= 0x9F ? kWindows1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
 }
 
 // The file's lines, or nothing when it cannot be read. A missing file is an empty list.
@@ -23,21 +64,6 @@ std::optional<QStringList> loadLines(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
     return decodeIniLines(bytes);
-}
-
-void saveLines(const QString& path, const QStringList& lines) {
-    // A file the user marked read-only stays untouched, although renaming over it would work.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isWritable()) throw IniWriteError(path);
-
-    const QByteArray bytes = encodeIniLines(lines);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw IniWriteError(path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw IniWriteError(path);
-    }
-    if (!file.commit()) throw IniWriteError(path);
 }
 
 // The section name of a "[name]" line.
@@ -116,18 +142,30 @@ std::optional<int> parseInteger(const QString& s) {
 
 } // namespace
 
-QStringList decodeIniLines(const QByteArray& bytes) {
-    const QString text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+QString writeErrorMessage(const QString& path) {
+    return QStringLiteral("In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(path));
+}
+
+QString decodeIniLine(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    return utf8.hasError() ? fromWindows1252(bytes) : text;
+}
+
+QStringList decodeIniLines(const QByteArray& file) {
+    // CR and LF are the same bytes in both encodings and never part of a UTF-8 sequence, so the
+    // bytes are split first and each line is decoded on its own.
+    const QByteArray bytes = file.startsWith("\xEF\xBB\xBF") ? file.mid(3) : file;
     QStringList lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n') continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n') continue;
+        lines.append(decodeIniLine(bytes.mid(start, i - start)));
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) lines.append(text.mid(start));
+    if (start < bytes.size()) lines.append(decodeIniLine(bytes.mid(start)));
     return lines;
 }
 
@@ -140,20 +178,89 @@ QByteArray encodeIniLines(const QStringList& lines) {
     return bytes;
 }
 
+void replaceFile(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty()) throw IniWriteError(path);
+    const QFileInfo info(path);
+    // A link named like the file is not ours to follow: its target may be anything.
+    if (info.isSymLink()) throw IniWriteError(path);
+    const bool exists = info.exists();
+    // A file the user marked read-only stays untouched, although renaming over it would work.
+    if (exists && (!info.isFile() || !info.isWritable())) throw IniWriteError(path);
+
+    QSaveFile file(path);
+    if (!stepAllowed(path, WriteStep::Open) || !file.open(QIODevice::WriteOnly)) throw IniWriteError(path);
+    const auto fail = [&] {
+        file.cancelWriting();
+        throw IniWriteError(path);
+    };
+    // The file holds user names: a new one is the user's alone.
+    if (!exists && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) fail();
+    if (!stepAllowed(path, WriteStep::Write) || file.write(bytes) != bytes.size()) fail();
+    if (!stepAllowed(path, WriteStep::Flush) || !flushedAndSynced(file)) fail();
+    if (!stepAllowed(path, WriteStep::Commit)) fail();
+    if (!file.commit()) throw IniWriteError(path);
+}
+
+ScopedWriteFault::ScopedWriteFault(WriteFaultHook hook) : previous_(std::move(faultHook())) {
+    faultHook() = std::move(hook);
+}
+
+ScopedWriteFault::~ScopedWriteFault() {
+    faultHook() = std::move(previous_);
+}
+
 IniWriteError::IniWriteError(const QString& path)
-    : std::runtime_error(writeErrorText(path).toStdString()), path_(path) {}
+    : std::runtime_error(writeErrorMessage(path).toStdString()), path_(path) {}
 
 QString IniWriteError::message() const {
-    return writeErrorText(path_);
+    return writeErrorMessage(path_);
+}
+
+QString IniDocument::readString(const QString& section, const QString& key, const QString& defaultValue) const {
+    const qsizetype i = findKey(lines_, section, key);
+    return i < 0 ? defaultValue : keyOf(lines_.at(i))->value;
+}
+
+int IniDocument::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    return parseInteger(readString(section, key)).value_or(defaultValue);
+}
+
+bool IniDocument::readBool(const QString& section, const QString& key, bool defaultValue) const {
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniDocument::valueExists(const QString& section, const QString& key) const {
+    return findKey(lines_, section, key) >= 0;
+}
+
+void IniDocument::writeString(const QString& section, const QString& key, const QString& value) {
+    const QString sec = oneLine(section);
+    const QString name = oneLine(key);
+    const QString val = oneLine(value);
+
+    if (const qsizetype i = findKey(lines_, sec, name); i >= 0) {
+        lines_[i] = keyOf(lines_.at(i))->key + u'=' + val;
+    } else if (const qsizetype at = insertionPoint(lines_, sec); at >= 0) {
+        lines_.insert(at, name + u'=' + val);
+    } else {
+        lines_.append(u'[' + sec + u']');
+        lines_.append(name + u'=' + val);
+    }
+}
+
+void IniDocument::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniDocument::writeBool(const QString& section, const QString& key, bool value) {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
     const auto lines = loadLines(path_);
-    if (!lines) return defaultValue;
-    const qsizetype i = findKey(*lines, section, key);
-    return i < 0 ? defaultValue : keyOf(lines->at(i))->value;
+    return lines ? IniDocument(*lines).readString(section, key, defaultValue) : defaultValue;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -166,27 +273,16 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 bool IniFile::valueExists(const QString& section, const QString& key) const {
     const auto lines = loadLines(path_);
-    return lines && findKey(*lines, section, key) >= 0;
+    return lines && IniDocument(*lines).valueExists(section, key);
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     auto loaded = loadLines(path_);
     // Rewriting a file we could not read would throw its content away.
     if (!loaded) throw IniWriteError(path_);
-    QStringList& lines = *loaded;
-    const QString sec = oneLine(section);
-    const QString name = oneLine(key);
-    const QString val = oneLine(value);
-
-    if (const qsizetype i = findKey(lines, sec, name); i >= 0) {
-        lines[i] = keyOf(lines.at(i))->key + u'=' + val;
-    } else if (const qsizetype at = insertionPoint(lines, sec); at >= 0) {
-        lines.insert(at, name + u'=' + val);
-    } else {
-        lines.append(u'[' + sec + u']');
-        lines.append(name + u'=' + val);
-    }
-    saveLines(path_, lines);
+    IniDocument doc(std::move(*loaded));
+    doc.writeString(section, key, value);
+    replaceFile(path_, doc.toBytes());
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {

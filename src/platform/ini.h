@@ -5,15 +5,18 @@
 //  - a key that is written again keeps its line (and the spelling of its name there);
 //  - a new key is appended after the last line of its section; a missing section is appended
 //    at the end of the file, so a new file starts with its section line;
-//  - lines end in CR LF; text is stored as UTF-8;
+//  - lines end in CR LF; text is written as UTF-8; a line that is not valid UTF-8 is read as
+//    Windows-1252 (the ANSI form of the original platform);
 //  - integer reads fall back to the default when the key is missing or not a number, and a
 //    boolean is an integer other than 0.
 // The file is never kept open: every read loads it, every write rewrites it. A write replaces
-// the file atomically (a temporary file in the same directory, flushed, renamed over it), so a
-// crash leaves either the old or the new file, never a torn one.
+// the file in one step (replaceFile), so a crash leaves either the old or the new file, never a
+// torn one. IniDocument does the same edits in memory, so that many values can go into the file
+// with one replacement.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 namespace kadro {
@@ -31,11 +34,67 @@ class IniWriteError : public std::runtime_error {
     QString path_;
 };
 
-// Decodes file bytes as the accessor reads them (UTF-8, a leading byte-order mark dropped) and
-// splits them at CR LF, LF or a lone CR; a final line end adds no empty line.
+// "In <path> kann nicht geschrieben werden" (the path in the platform's separators).
+QString writeErrorMessage(const QString& path);
+
+// Decodes one line's bytes: UTF-8 when they are valid UTF-8, otherwise Windows-1252 (its five
+// unassigned bytes become the C1 control characters of the same number, as on Windows).
+QString decodeIniLine(const QByteArray& bytes);
+// Decodes file bytes as the accessor reads them (a leading UTF-8 byte-order mark dropped, each
+// line decoded by decodeIniLine) and splits them at CR LF, LF or a lone CR; a final line end
+// adds no empty line.
 QStringList decodeIniLines(const QByteArray& bytes);
 // The lines as the accessor writes them: UTF-8, every line ended by CR LF.
 QByteArray encodeIniLines(const QStringList& lines);
+
+// Replaces the file at path with bytes in one step: a temporary file in the same folder is
+// written, flushed and synced (each step checked: a full disk fails here, not silently) and then
+// renamed over the file. On any failure the old file stays as it was and IniWriteError is
+// thrown. Refused as well: an empty path, a symbolic link (never written through: its target
+// stays untouched), anything but a regular file, and a file the user marked read-only.
+// A new file is created owner-only (0600); an existing file keeps its permissions.
+void replaceFile(const QString& path, const QByteArray& bytes);
+
+// Test seam for replaceFile: the hook is asked before each step and makes the step fail, as the
+// file system would, when it returns false. Not for the program; one hook for the process.
+enum class WriteStep { Open, Write, Flush, Commit };
+using WriteFaultHook = std::function<bool(const QString& path, WriteStep step)>;
+class ScopedWriteFault {
+  public:
+    explicit ScopedWriteFault(WriteFaultHook hook);
+    ~ScopedWriteFault();
+    ScopedWriteFault(const ScopedWriteFault&) = delete;
+    ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+
+  private:
+    WriteFaultHook previous_;
+};
+
+// The lines of an INI file in memory, read and edited with the accessor's rules.
+class IniDocument {
+  public:
+    IniDocument() = default;
+    explicit IniDocument(QStringList lines) : lines_(std::move(lines)) {}
+    static IniDocument fromBytes(const QByteArray& bytes) { return IniDocument(decodeIniLines(bytes)); }
+
+    const QStringList& lines() const noexcept { return lines_; }
+    QByteArray toBytes() const { return encodeIniLines(lines_); }
+
+    QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+    bool valueExists(const QString& section, const QString& key) const;
+
+    // Line breaks inside section, key or value would split the line and inject text into the
+    // file, so they are stored as '?'.
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    // Stores "1" or "0".
+    void writeBool(const QString& section, const QString& key, bool value);
+
+  private:
+    QStringList lines_;
+};
 
 class IniFile {
   public:
@@ -51,12 +110,10 @@ class IniFile {
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
     bool valueExists(const QString& section, const QString& key) const;
 
-    // Each write rewrites the whole file. Line breaks inside section, key or value would split
-    // the line and inject text into the file, so they are stored as '?'.
-    // Throws IniWriteError when the file cannot be written.
+    // Each write rewrites the whole file (replaceFile); see IniDocument for the rules.
+    // Throws IniWriteError when the file cannot be read or written.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
-    // Stores "1" or "0".
     void writeBool(const QString& section, const QString& key, bool value);
 
   private:

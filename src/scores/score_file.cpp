@@ -7,15 +7,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <limits>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace kadro {
 
 namespace {
 
-constexpr qint64 kBlockSize = 1024;
 // The start-up check looks at no more than this; a score file is a few hundred bytes.
 constexpr qint64 kRecognitionLimit = 1 << 20;
 
@@ -56,17 +61,60 @@ bool hasSetupLine(const QByteArray& bytes) {
     return false;
 }
 
-// Replaces the file with bytes through a temporary file in its directory; false when refused.
-bool replaceFile(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isWritable()) return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
+QByteArray scrambledBytes(QByteArray bytes) {
+    qint64 position = 0;
+    scramble(bytes.data(), bytes.size(), position);
+    return bytes;
+}
+
+// True when bytes are the scrambled form of a plain file.
+bool isScrambledPlain(const QByteArray& bytes) {
+    return !hasSetupLine(bytes) && hasSetupLine(scrambledBytes(bytes));
+}
+
+// The file's bytes; "" when it is missing, nothing when it cannot be read.
+std::optional<QByteArray> readAll(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+// The file's plain form: as it stands, or unscrambled in memory when it still is scrambled.
+std::optional<QByteArray> readPlain(const QString& path) {
+    auto bytes = readAll(path);
+    if (bytes && isScrambledPlain(*bytes)) *bytes = scrambledBytes(*bytes);
+    return bytes;
+}
+
+IniDocument plainDocument(const QString& path) {
+    return IniDocument::fromBytes(readPlain(path).value_or(QByteArray()));
+}
+
+// The file's plain form with every value a write of the list sets; throws IniWriteError when
+// the file cannot be read (rewriting it would throw its content away).
+IniDocument listDocument(const QString& path, bool ton, bool anz, const BestList& list) {
+    const auto bytes = readPlain(path);
+    if (!bytes) throw IniWriteError(path);
+    IniDocument doc = IniDocument::fromBytes(*bytes);
+    const QString section = scoreFileSection();
+    doc.writeBool(section, QStringLiteral("Ton"), ton);
+    doc.writeBool(section, QStringLiteral("Anz"), anz);
+    for (int i = 0; i < kPlaces; ++i) {
+        const QString name = storedNameText(list.names[i]);
+        doc.writeString(section, key("BL", i + 1), name + hash(name));
+        doc.writeString(section, key("PT", i + 1), list.scores[i] + hash(list.scores[i]));
     }
-    return out.commit();
+    return doc;
+}
+
+// A probe file tells more than permission bits (ACLs, read-only mounts, sandboxes).
+bool canCreateFilesIn(const QString& dir) {
+    if (dir.isEmpty()) return false;
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".kadro-probe-XXXXXX")));
+    return probe.open();
 }
 
 bool allowedLine(const QString& line) {
@@ -97,83 +145,122 @@ QString scoreFileSection() {
 }
 
 QString scoreFilePath(const QString& programDir, const QString& dataDir) {
-    // A probe file tells more than permission bits (ACLs, read-only mounts, sandboxes).
-    QTemporaryFile probe(QDir(programDir).filePath(QStringLiteral(".kadro-probe-XXXXXX")));
-    if (!programDir.isEmpty() && probe.open()) return QDir(programDir).filePath(scoreFileName());
+    if (canCreateFilesIn(programDir)) return QDir(programDir).filePath(scoreFileName());
     QDir().mkpath(dataDir);
     return QDir(dataDir).filePath(scoreFileName());
 }
 
-bool verschl(const QString& path) {
-    QFile in(path);
-    if (!in.exists()) return false;
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isWritable()) return false;
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-
-    char block[kBlockSize];
-    qint64 position = 0; // runs on across blocks: byte n meets key byte n mod 14
-    for (;;) {
-        const qint64 n = in.read(block, kBlockSize);
-        if (n == 0) break;
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        scramble(block, n, position);
-        if (out.write(block, n) != n) {
-            out.cancelWriting();
-            return false;
-        }
+QString userDataDir() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Qt puts the data folder under $XDG_DATA_HOME when that is absolute, else under $HOME, and
+    // takes "/" for a missing HOME.
+    if (!QDir::isAbsolutePath(qEnvironmentVariable("XDG_DATA_HOME"))) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty() || !QDir::isAbsolutePath(home) || !QFileInfo(home).isDir()) return QString();
     }
-    in.close(); // before the rename: an open file cannot be replaced everywhere
-    return out.commit();
+#endif
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString noDataFolderMessage(const QString& dataDir) {
+    const QString where =
+        dataDir.isEmpty()
+            ? QStringLiteral(u"Kein Ordner f\u00fcr die Punkteliste gefunden")
+            : QStringLiteral(u"Der Ordner %1 f\u00fcr die Punkteliste kann nicht angelegt oder beschrieben werden")
+                  .arg(QDir::toNativeSeparators(dataDir));
+    return where + QStringLiteral(": Punkte und Einstellungen werden nicht gespeichert.");
+}
+
+ScoreLocation locateScoreFile(const QString& programDir, const QString& dataDir) {
+    if (canCreateFilesIn(programDir)) return {QDir(programDir).filePath(scoreFileName()), QString()};
+    if (!dataDir.isEmpty() && QDir::isAbsolutePath(dataDir) && QDir().mkpath(dataDir) && canCreateFilesIn(dataDir))
+        return {QDir(dataDir).filePath(scoreFileName()), QString()};
+    return {QString(), noDataFolderMessage(dataDir)};
+}
+
+int removeLeftovers(const QString& path) {
+    if (path.isEmpty()) return 0;
+    const QFileInfo file(path);
+    const QDir dir = file.absoluteDir();
+    static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QStringList names = dir.entryList({file.fileName() + QStringLiteral(".??????")},
+                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!tail.match(name.mid(file.fileName().size())).hasMatch()) continue;
+        const QFileInfo leftover(dir.filePath(name));
+        if (leftover.isSymLink() || !leftover.isFile()) continue;
+#ifdef Q_OS_UNIX
+        if (leftover.ownerId() != ::getuid()) continue;
+#endif
+        if (QFile::remove(leftover.filePath())) ++removed;
+    }
+    return removed;
+}
+
+bool verschl(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isSymLink() || !info.isFile() || !info.isWritable()) return false;
+    const auto bytes = readAll(path);
+    if (!bytes) return false;
+    try {
+        replaceFile(path, scrambledBytes(*bytes));
+    } catch (const IniWriteError&) {
+        return false;
+    }
+    return true;
 }
 
 bool isPlainScoreFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.read(kRecognitionLimit);
-    if (!hasSetupLine(bytes)) return false;
-    QByteArray unscrambled = bytes;
-    qint64 position = 0;
-    scramble(unscrambled.data(), unscrambled.size(), position);
-    return !hasSetupLine(unscrambled);
+    return hasSetupLine(bytes) && !hasSetupLine(scrambledBytes(bytes));
 }
 
 StartForm unscrambleAtStart(const QString& path) {
-    if (!QFileInfo::exists(path)) return StartForm::Missing;
+    if (path.isEmpty() || !QFileInfo::exists(path)) return StartForm::Missing;
     if (isPlainScoreFile(path)) return StartForm::AlreadyPlain;
     return verschl(path) ? StartForm::Unscrambled : StartForm::Failed;
 }
 
 StartSettings lesen(const QString& path) {
     StartSettings out;
-    QFile file(path);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        const bool read = file.error() == QFileDevice::NoError;
-        file.close();
-        if (read) {
-            QStringList lines = decodeIniLines(bytes);
-            lines.removeIf([](const QString& line) { return !allowedLine(line); });
-            out.nix = lines.isEmpty();
-            // A refused write leaves the file as it was; reading goes on from it.
-            const QByteArray filtered = encodeIniLines(lines);
-            if (filtered != bytes) replaceFile(path, filtered);
+    if (path.isEmpty()) return out;
+    const auto stored = readAll(path);
+    if (!stored || (stored->isEmpty() && !QFileInfo::exists(path))) return out;
+    const QByteArray plain = isScrambledPlain(*stored) ? scrambledBytes(*stored) : *stored;
+    QStringList lines = decodeIniLines(plain);
+    lines.removeIf([](const QString& line) { return !allowedLine(line); });
+    out.nix = lines.isEmpty();
+    const IniDocument doc(lines);
+    // A refused write leaves the file as it was; reading goes on from the filtered lines.
+    if (const QByteArray filtered = doc.toBytes(); filtered != *stored) {
+        try {
+            replaceFile(path, filtered);
+        } catch (const IniWriteError&) {
+            out.writeFailed = true;
         }
     }
-    const IniFile ini(path);
-    out.ton = ini.readBool(scoreFileSection(), QStringLiteral("Ton"), true);
-    out.anz = ini.readBool(scoreFileSection(), QStringLiteral("anz"), false);
+    out.ton = doc.readBool(scoreFileSection(), QStringLiteral("Ton"), true);
+    out.anz = doc.readBool(scoreFileSection(), QStringLiteral("anz"), false);
+    return out;
+}
+
+ScoreStartUp startScoreFile(const QString& path) {
+    ScoreStartUp out;
+    if (path.isEmpty()) return out;
+    removeLeftovers(path);
+    out.form = unscrambleAtStart(path);
+    out.settings = lesen(path);
+    if (out.form == StartForm::Failed || out.settings.writeFailed) out.error = writeErrorMessage(path);
     return out;
 }
 
 BestList lesenBL(const QString& path, ScoreFlags& flags) {
     BestList list = BestList::empty();
-    const IniFile ini(path);
+    if (path.isEmpty()) return list;
+    const IniDocument ini = plainDocument(path);
     const QString section = scoreFileSection();
     for (int i = 0; i < kPlaces; ++i) {
         const int place = i + 1;
@@ -214,27 +301,23 @@ BestList lesenBL(const QString& path, ScoreFlags& flags) {
 }
 
 void schreiben(const QString& path, bool ton) {
-    IniFile ini(path);
-    ini.writeBool(scoreFileSection(), QStringLiteral("Ton"), ton);
+    if (path.isEmpty()) return;
+    const auto bytes = readPlain(path);
+    if (!bytes) throw IniWriteError(path);
+    IniDocument doc = IniDocument::fromBytes(*bytes);
+    doc.writeBool(scoreFileSection(), QStringLiteral("Ton"), ton);
+    replaceFile(path, doc.toBytes());
 }
 
 void writeList(const QString& path, bool ton, bool anz, const BestList& list) {
-    {
-        IniFile ini(path);
-        const QString section = scoreFileSection();
-        ini.writeBool(section, QStringLiteral("Ton"), ton);
-        ini.writeBool(section, QStringLiteral("Anz"), anz);
-        for (int i = 0; i < kPlaces; ++i) {
-            const QString name = storedNameText(list.names[i]);
-            ini.writeString(section, key("BL", i + 1), name + hash(name));
-            ini.writeString(section, key("PT", i + 1), list.scores[i] + hash(list.scores[i]));
-        }
-    }
+    if (path.isEmpty()) return;
+    replaceFile(path, listDocument(path, ton, anz, list).toBytes());
 }
 
 bool schreibenBL(const QString& path, bool ton, bool anz, const BestList& list) {
-    writeList(path, ton, anz, list);
-    return verschl(path);
+    if (path.isEmpty()) return true;
+    replaceFile(path, scrambledBytes(listDocument(path, ton, anz, list).toBytes()));
+    return true;
 }
 
 QString storedNameText(const QString& nameText) {

@@ -4,8 +4,14 @@
 // and "PT1".."PT5" (score text + digest). While the program runs the file is plain; between
 // runs it is scrambled byte by byte with the 14-byte key.
 //
-// Every routine opens the file, works and lets it go again; nothing is kept open. Writes
-// replace the file atomically, so a killed process leaves the old or the new file.
+// Every routine opens the file, works and lets it go again; nothing is kept open. Every write
+// builds the whole file in memory (scrambled where it is stored scrambled) and replaces the file
+// once (replaceFile), so a killed process leaves the old or the new file, never a mix of two.
+// Reads take a file that is still scrambled (its start-up unscrambling could not be written) in
+// its unscrambled form, so a full disk or a read-only file loses nothing.
+//
+// An empty path means that there is no usable place for the file (see locateScoreFile): reads
+// give the defaults and writes do nothing, silently; the caller tells the player once.
 #include "scores/best_list.h"
 
 #include <QString>
@@ -20,10 +26,34 @@ QString scoreFileSection(); // "Setup"
 // created when missing.
 QString scoreFilePath(const QString& programDir, const QString& dataDir);
 
+// The user's data folder for the file (QStandardPaths' AppDataLocation, so the application's
+// and organisation's names must be set), or "" when there is none: on Linux and the other
+// XDG systems when XDG_DATA_HOME is not an absolute path and HOME is unset, empty, relative or
+// not an existing folder (Qt would then fall back to the file system's root).
+QString userDataDir();
+
+struct ScoreLocation {
+    QString path;    // the score file; "" when the scores cannot be kept
+    QString message; // when path is "": what to tell the player, once
+};
+// Like scoreFilePath, but a data folder that is missing ("") or cannot be created or written
+// gives no path and the message noDataFolderMessage(dataDir); the game then plays without
+// keeping scores or settings.
+ScoreLocation locateScoreFile(const QString& programDir, const QString& dataDir);
+// "Kein Ordner für die Punkteliste gefunden: Punkte und Einstellungen werden nicht gespeichert."
+// (no dataDir), or "Der Ordner <dataDir> für die Punkteliste kann nicht angelegt oder beschrieben
+// werden: ..." (the same ending).
+QString noDataFolderMessage(const QString& dataDir);
+
+// Removes what killed writes of the file left behind: regular files named "KD_MRK." and six
+// letters or digits (the temporary files of replaceFile) in the file's folder, owned by this
+// user; nothing else. Returns how many were removed.
+int removeLeftovers(const QString& path);
+
 // Scrambles or unscrambles the file in place (the transformation is its own inverse): byte n
-// is combined by exclusive or with key byte n mod 14. The transformed copy is written to a
-// private temporary file in the same directory, flushed and renamed over the file. Returns
-// false, with the file as it was, when it is missing, read-only or any step fails.
+// is combined by exclusive or with key byte n mod 14. The file is replaced once (replaceFile).
+// Returns false, with the file as it was, when it is missing, a link, read-only or any step
+// fails (a full disk included).
 bool verschl(const QString& path);
 
 // True when the file's bytes are the plain form: they hold a "[Setup]" section line and
@@ -43,10 +73,21 @@ struct StartSettings {
     bool ton = true;  // sound on
     bool anz = false; // clock as minutes and seconds
     bool nix = false; // the file existed but no usable line was left
+    bool writeFailed = false; // the filtered lines could not be written back (read all the same)
 };
 // Start-up read: removes every line that does not begin with "B", "T", "A", "P" or "[" from
 // the file, then reads "Ton" (default on) and "anz" (default off).
 StartSettings lesen(const QString& path);
+
+struct ScoreStartUp {
+    StartForm form = StartForm::Missing;
+    StartSettings settings;
+    QString error; // "In <path> kann nicht geschrieben werden" when a start-up write failed
+};
+// The program's start-up steps on the file: removeLeftovers, unscrambleAtStart, lesen. A write
+// that fails on the way (a full disk, a read-only file, a link) leaves the file as it was and
+// gives the message to show; the settings and the list are read all the same.
+ScoreStartUp startScoreFile(const QString& path);
 
 // Reads and verifies the five places. On a wrong digest, a score that is not a number or out
 // of range the reading stops and the list is put into the damaged state (fehler). Values
@@ -57,11 +98,11 @@ BestList lesenBL(const QString& path, ScoreFlags& flags);
 void schreiben(const QString& path, bool ton);
 
 // Writes "Ton", "Anz" and the ten list values with their digests and leaves the file plain,
-// as it is while the program runs. Throws IniWriteError like schreibenBL.
+// as it is while the program runs: one replacement. Throws IniWriteError like schreibenBL.
 void writeList(const QString& path, bool ton, bool anz, const BestList& list);
-// Writes "Ton", "Anz" and the ten list values with their digests, then scrambles the file.
-// Throws IniWriteError at the first value that cannot be written: the values after it are not
-// written and the file is not scrambled. Returns whether the scrambling succeeded.
+// Writes "Ton", "Anz" and the ten list values with their digests, scrambled: the whole file is
+// built in memory and replaces the old one in one step. Throws IniWriteError when the file
+// cannot be read or written; the old file then stays as it was. Returns true.
 bool schreibenBL(const QString& path, bool ton, bool anz, const BestList& list);
 
 // The name value as it is stored (without digest): cleaned and exactly 22 code units, so that

@@ -158,6 +158,66 @@ TEST_F(GameWindow, EveryWayOutOfAPendingResultSavesIt) {
     }
 }
 
+TEST_F(GameWindow, TheEndDuringALandingLeavesTheStoneDrawnUnderThePanel) {
+    // At every moment of the landing's waits (120 + 160 ms).
+    for (const int at : {0, 50, 119, 120, 200, 279}) {
+        SCOPED_TRACE(at);
+        start();
+        handOver();
+        landOneStone();
+        ASSERT_TRUE(f2().running());
+        // The next stone falls into column 4; the end comes while it lands.
+        f2().stein->move(f2().PlatzX(4), f2().stein->y());
+        f2().setDrop(true);
+        const int landedBefore = [&] {
+            int n = 0;
+            for (const auto& col : f2().board())
+                for (int c : col) n += c > 0 && c < 100;
+            return n;
+        }();
+        // The end comes `at` ms after the landing began: a watcher on the loop's queue, which
+        // also runs inside the landing's waits.
+        bool falling = false, ended = false;
+        qint64 landedAt = -1;
+        std::function<void()> watch = [&] {
+            if (ended) return;
+            if (f2().Timer2->interval() > 0) falling = true;
+            if (falling && landedAt < 0 && f2().Timer2->interval() == 0) landedAt = loop.now();
+            if (landedAt >= 0 && loop.now() >= landedAt + at) {
+                ended = true;
+                f2().setDrop(false);
+                f2().PEnde();
+                return;
+            }
+            loop.post(loop.now() + 1, watch);
+        };
+        loop.post(loop.now() + 1, watch);
+        loop.runUntil(loop.now() + 5000, [&] { return ended; });
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(f2().endAnnounced());
+        run(500);
+        int landed = 0, col4 = -1;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 14; ++y) {
+                const int c = f2().board()[std::size_t(x)][std::size_t(y)];
+                if (c > 0 && c < 100) {
+                    ++landed;
+                    if (x == f2().fallColumn()) col4 = y;
+                }
+            }
+        EXPECT_EQ(landed, landedBefore + f2().stoneWidth());
+        ASSERT_GE(col4, 0);
+        // The board picture shows the stone in that cell (not the empty board colour).
+        const QImage& board = f2().Feld->picture();
+        const QColor centre = board.pixelColor(48 * f2().fallColumn() + 6 + 1 + 24, 48 * (col4 + 1) + 12 + 24);
+        EXPECT_NE(centre, board.pixelColor(48 * 1 + 6 + 1 + 24, 48 * 2 + 12 + 24)) << "drawn";
+        EXPECT_EQ(f2().panelMessage(), QStringLiteral("• • • • •  Programmende  • • • • •"));
+        f2().PEnde();
+        EXPECT_TRUE(app->endRequested()) << "the second press still ends";
+        app.reset();
+    }
+}
+
 TEST_F(GameWindow, TheEndBeforeAnyStoneLandedIsAtOnce) {
     start();
     handOver();

@@ -113,7 +113,19 @@ def run(args, checks):
         again = game.proc = launch("again.log")
         appeared = xs.wait_for(lambda: again.poll() is None and xs.find_window(x), 20.0)
         checks.check(bool(appeared), "after a killed copy the next start runs")
+        # A termination signal ends it in order: exit status 0, the score file stored.
+        time.sleep(0.5)
+        again.terminate()
+        try:
+            code = again.wait(10)
+        except subprocess.TimeoutExpired:
+            code = None
         xs.stop(again)
+        checks.check(code == 0, "SIGTERM ends the program in order", f"status {code}")
+        mrk = os.path.join(game.dir, "KD_MRK")
+        if os.path.exists(mrk):
+            with open(mrk, "rb") as f:
+                checks.check(b"[Setup]" not in f.read(), "the score file is left in its stored form")
 
         # Two copies at the same instant: exactly one stays.
         xs.wait_for(lambda: not xs.visible_windows(x), 5.0)

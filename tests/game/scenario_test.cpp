@@ -1,6 +1,9 @@
 // The scenario runner: its script, whole games in virtual time, its report.
 #include "game/scenario.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -34,6 +37,119 @@ TEST(ScenarioScript, BadLinesNameTheLine) {
         EXPECT_FALSE(parseScenario(QString::fromLatin1(c.text), &err)) << c.text;
         EXPECT_EQ(err.line, c.line) << c.text;
         EXPECT_FALSE(err.message.isEmpty());
+    }
+}
+
+TEST(ScenarioScript, TimesAreBoundedBy400Seconds) {
+    ScenarioError err;
+    const auto ok = parseScenario(QStringLiteral("at 400000 start\nuntil 400000\n"), &err);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->commands[0].at, kScenarioTimeLimit);
+    const char* tooLate[] = {
+        "at 0 start\nat 400001 start\n",       "until 400001\n",
+        "at 0 start\nat 9223372036854775807 start\n", "at 0 start\nuntil 9223372036854775807\n",
+        "at 0 start\nat 99999999999999999999 start\n", "at 0 start\nat -1 start\n",
+    };
+    for (const char* text : tooLate) {
+        EXPECT_FALSE(parseScenario(QString::fromLatin1(text), &err)) << text;
+        EXPECT_EQ(err.line, QByteArray(text).count('\n')) << text;
+    }
+    ASSERT_FALSE(parseScenario(QStringLiteral("at 0 start\nat 400001 start\n"), &err));
+    EXPECT_EQ(err.message, QStringLiteral("time 400001 is beyond the limit of 400000 ms"));
+}
+
+TEST(ScenarioScript, LinesAndScriptsAreBoundedInLength) {
+    ScenarioError err;
+    const QString longest = QStringLiteral("at 0 start #") + QString(kScenarioLineLimit - 12, u'x');
+    EXPECT_TRUE(parseScenario(longest, &err));
+    EXPECT_TRUE(scenarioText((QStringLiteral("at 0 start\n") + longest).toUtf8(), &err));
+    // Characters, not bytes: 1000 two-byte characters are a line within the limit.
+    EXPECT_TRUE(scenarioText(QByteArray("#") + QString(kScenarioLineLimit - 1, QChar(0xE4)).toUtf8(), &err));
+
+    const QString tooLong = longest + u'x';
+    EXPECT_FALSE(parseScenario(QStringLiteral("at 0 start\n") + tooLong, &err));
+    EXPECT_EQ(err.line, 2);
+    EXPECT_EQ(err.message, QStringLiteral("the line is longer than 1000 characters"));
+    EXPECT_FALSE(scenarioText((QStringLiteral("at 0 start\n") + tooLong + QStringLiteral("\nat 5 start")).toUtf8(), &err));
+    EXPECT_EQ(err.line, 2);
+
+    QByteArray big;
+    while (big.size() <= kScenarioSizeLimit) big += "at 0 clock\n";
+    EXPECT_TRUE(scenarioText(big.left(kScenarioSizeLimit), &err));
+    EXPECT_FALSE(scenarioText(big, &err));
+    EXPECT_EQ(err.line, kScenarioSizeLimit / 11 + 1);
+    EXPECT_EQ(err.message, QStringLiteral("the script is longer than 1048576 bytes"));
+}
+
+// A device that never ends, like /dev/zero or `yes`.
+class EndlessDevice : public QIODevice {
+  public:
+    explicit EndlessDevice(QByteArray pattern) : pattern_(std::move(pattern)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 served = 0;
+
+  protected:
+    qint64 readData(char* data, qint64 max) override {
+        for (qint64 i = 0; i < max; ++i) data[i] = pattern_[(served + i) % pattern_.size()];
+        served += max;
+        return max;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray pattern_;
+};
+
+TEST(ScenarioScript, EndlessInputEndsAtTheLimits) {
+    ScenarioError err;
+    EndlessDevice zeros(QByteArray(1, '\0'));
+    EXPECT_FALSE(readScenarioText(zeros, &err));
+    EXPECT_EQ(err.line, 1);
+    EXPECT_LE(zeros.served, 1 << 17); // stops within the first chunks
+
+    EndlessDevice lines(QByteArrayLiteral("at 0 clock\n"));
+    EXPECT_FALSE(readScenarioText(lines, &err));
+    EXPECT_EQ(err.message, QStringLiteral("the script is longer than 1048576 bytes"));
+    EXPECT_LE(lines.served, kScenarioSizeLimit + (1 << 17));
+
+    QBuffer script;
+    script.setData("seed 5\nat 10 start\n");
+    script.open(QIODevice::ReadOnly);
+    const auto text = readScenarioText(script, &err);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QStringLiteral("seed 5\nat 10 start\n"));
+}
+
+// The program itself: bad input ends with a message naming the line and exit code 2.
+TEST(ScenarioProgram, BoundlessInputGivesExitCode2) {
+    struct Case {
+        const char* what;
+        QStringList args;
+        QByteArray input;
+        const char* message;
+    };
+    QList<Case> cases = {
+        {"a time near 2^63", {}, "at 0 start\nat 9223372036854775807 start\n", "line 2: time"},
+        {"a time beyond 400 s", {}, "until 400001\n", "line 1: time 400001"},
+        {"standard input beyond the size", {}, QByteArray(kScenarioSizeLimit / 11 + 10, '\n').replace("\n", "at 0 clock\n"),
+         "the script is longer"},
+    };
+    if (QFileInfo::exists(QStringLiteral("/dev/zero")))
+        cases.append({"/dev/zero", {QStringLiteral("/dev/zero")}, {}, "line 1: the line is longer"});
+    for (const Case& c : cases) {
+        QProcess sim;
+        sim.start(QStringLiteral(KADRO_SIM), c.args);
+        ASSERT_TRUE(sim.waitForStarted(10000)) << c.what;
+        if (c.args.isEmpty()) {
+            sim.write(c.input);
+            sim.closeWriteChannel();
+        }
+        ASSERT_TRUE(sim.waitForFinished(30000)) << c.what;
+        EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit) << c.what;
+        EXPECT_EQ(sim.exitCode(), 2) << c.what;
+        const QByteArray err = sim.readAllStandardError();
+        EXPECT_TRUE(err.contains(c.message)) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(sim.readAllStandardOutput().isEmpty()) << c.what;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -24,19 +25,25 @@ using test::readBytes;
 using test::startUp;
 using test::writeBytes;
 
-constexpr int kKills = 200;
+constexpr int kKills = 200; // KADRO_KILLS=N runs N (the closing note's figure: 1000)
 constexpr int kLongestLifeMs = 25; // a kill falls at a random moment up to this long after start
 
 using Generations = std::array<int, 2 * kPlaces>;
 
+int killCount() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("KADRO_KILLS", &ok);
+    return ok && n > 0 ? n : kKills;
+}
+
 // Checks that the file is whole: unscrambled (or already plain) it is exactly the section and
-// the twelve keys, it reads without damage, and every value is the one it held before or one of
-// the killed writer's (started at generation first): the values of its last write that
-// finished, and then a front part of the values of the write it was killed in.
+// the twelve keys, it reads without damage, and its list is entry for entry either the one it
+// held before or one list the killed writer (started at generation first) wrote: every one of
+// the ten values from the same write. A mix of two writes fails.
 struct KillStats {
     int plain = 0;     // killed while the file was plain
     int unchanged = 0; // no write had finished
-    int mixed = 0;     // killed between the values of one write
+    int mixed = 0;     // values from more than one write (must stay 0)
 };
 
 Generations expectWholeFile(const QString& path, const Generations& before, int first, KillStats& stats) {
@@ -59,20 +66,14 @@ Generations expectWholeFile(const QString& path, const Generations& before, int 
         ++stats.unchanged;
         return before;
     }
-    if (std::adjacent_find(now->begin(), now->end(), std::not_equal_to<>()) != now->end()) ++stats.mixed;
-
-    const int newest = now->front();
-    EXPECT_GE(newest, first);
-    bool older = false;
-    for (std::size_t i = 0; i < now->size(); ++i) {
-        const int previous = newest == first ? before[i] : newest - 1;
-        older = older || (*now)[i] != newest;
-        EXPECT_EQ((*now)[i], older ? previous : newest) << "value " << i;
-    }
+    const bool oneWrite = std::adjacent_find(now->begin(), now->end(), std::not_equal_to<>()) == now->end();
+    if (!oneWrite) ++stats.mixed;
+    EXPECT_TRUE(oneWrite) << "a list mixed from two writes";
+    EXPECT_GE(now->front(), first) << "neither the old list nor one the writer wrote";
     return *now;
 }
 
-TEST(ScoreFileCrash, AKilledWriterAlwaysLeavesAWholeFile) {
+TEST(ScoreFileCrash, AKilledWriterLeavesTheOldOrTheNewListNeverAMix) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("KD_MRK"));
     ASSERT_TRUE(schreibenBL(path, true, false, test::generationList(0)));
@@ -82,7 +83,8 @@ TEST(ScoreFileCrash, AKilledWriterAlwaysLeavesAWholeFile) {
     Generations values{};
     KillStats stats;
     int next = 1;
-    for (int kill = 0; kill < kKills; ++kill) {
+    const int kills = killCount();
+    for (int kill = 0; kill < kills; ++kill) {
         QProcess writer;
         writer.start(QStringLiteral(KADRO_SCORE_WRITER), {path, QString::number(next)});
         ASSERT_TRUE(writer.waitForStarted(10000)) << writer.errorString().toStdString();
@@ -98,13 +100,20 @@ TEST(ScoreFileCrash, AKilledWriterAlwaysLeavesAWholeFile) {
         if (::testing::Test::HasFailure()) return;
         next = values.front() + 1; // later generations of the killed writer are on disk nowhere
     }
-    // What a killed replacement may leave behind besides the file (reported, not a fault).
+    EXPECT_EQ(stats.mixed, 0);
+    // The file stays the user's alone; a next start removes what killed writes left behind.
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    removeLeftovers(path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KD_MRK")});
+    RecordProperty("kills", kills);
     RecordProperty("files_in_directory", static_cast<int>(left.size()));
     RecordProperty("kills_while_plain", stats.plain);
     RecordProperty("kills_before_a_write", stats.unchanged);
     RecordProperty("kills_between_values", stats.mixed);
     RecordProperty("last_generation", values.front());
+    std::printf("kills %d: unchanged %d, while plain %d, mixed %d, last generation %d, files left %d\n", kills,
+                stats.unchanged, stats.plain, stats.mixed, values.front(), static_cast<int>(left.size()));
 }
 
 // A damaged or foreign file must read as some list: the damaged state, or places that are

@@ -1,6 +1,6 @@
 // Test helper for the crash test: plays one run of the program's use of the score file after
-// the other (unscramble, read, write the sound setting, write the list and scramble) until it
-// is killed. Usage: kadro_score_writer <file> <first generation>
+// the other (the start-up steps, read the list, write the sound setting, write the list plain
+// after a game, write it scrambled at the end) until it is killed. Usage: kadro_score_writer <file> <first generation>
 #include "score_generations.h"
 #include "scores/score_file.h"
 
@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     try {
         for (int g = first;; ++g) {
-            unscrambleAtStart(path);
-            lesen(path);
+            startScoreFile(path);
             ScoreFlags flags;
             lesenBL(path, flags);
             schreiben(path, g % 2 == 0);
+            writeList(path, g % 2 == 0, g % 3 == 0, test::generationList(g));
             if (!schreibenBL(path, g % 2 == 0, g % 3 == 0, test::generationList(g))) {
                 std::fprintf(stderr, "scrambling failed\n");
                 return 1;
