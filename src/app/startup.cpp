@@ -77,7 +77,7 @@ QString infoDocumentPath(const QString& programDir, const QString& dataFromProgr
 double fitScale(QSize workArea) {
     if (workArea.height() <= 0 || workArea.width() <= 0) return 1.0;
     if (workArea.height() >= kNeededHeight && workArea.width() >= kNeededWidth) return 1.0;
-    const double exact = std::min(double(workArea.height()) / kNeededHeight, double(workArea.width()) / kNeededWidth);
+    const double exact = std::min(double(workArea.height()) / kFittedHeight, double(workArea.width()) / kNeededWidth);
     // Three decimals, rounded down: the scaled work area then holds the game screen whole.
     return std::clamp(std::floor(exact * 1000.0) / 1000.0, kMinScale, 1.0);
 }

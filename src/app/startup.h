@@ -51,10 +51,14 @@ QString infoDocumentPath(const QString& programDir, const QString& dataFromProgr
 // pixels below the top; and its width.
 inline constexpr int kNeededHeight = 1010;
 inline constexpr int kNeededWidth = 654;
+// While it unfolds the game screen is 1009 pixels high for one step: a scaled program makes
+// room for that too, so that no window manager pushes the screen up to keep it in the work area.
+inline constexpr int kFittedHeight = 10 + 1009;
 // The factor by which the whole program is scaled so the game screen fits a work area of this
-// size (in the units Qt gives before the program scales itself): 1 when it fits as it is,
-// otherwise a little under the exact fit, so that the scaled work area is at least
-// kNeededHeight x kNeededWidth after Qt's rounding. Never below kMinScale; 1 for an empty area.
+// size (in the units Qt gives before the program scales itself): 1 when the work area is
+// kNeededHeight x kNeededWidth or more, otherwise a little under the exact fit of
+// kFittedHeight x kNeededWidth, so that the scaled work area holds that after Qt's rounding.
+// Never below kMinScale; 1 for an empty area.
 inline constexpr double kMinScale = 0.25;
 double fitScale(QSize workArea);
 

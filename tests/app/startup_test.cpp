@@ -122,8 +122,8 @@ TEST(FitScale, PixelForPixelFrom1010UpAndSmallerBelow) {
         double scale;
     };
     for (const Case& c : {
-             Case{{1366, 768}, 0.760}, Case{{1280, 800}, 0.792}, Case{{1600, 900}, 0.891},
-             Case{{1920, 1009}, 0.999}, Case{{1920, 1010}, 1.0}, Case{{1920, 1080}, 1.0},
+             Case{{1366, 768}, 0.753}, Case{{1280, 800}, 0.785}, Case{{1600, 900}, 0.883},
+             Case{{1920, 1009}, 0.990}, Case{{1920, 1010}, 1.0}, Case{{1920, 1080}, 1.0},
              Case{{3840, 2160}, 1.0},
              // A narrow screen: the game screen's 654 pixels decide.
              Case{{600, 1200}, 0.917},
@@ -136,8 +136,9 @@ TEST(FitScale, PixelForPixelFrom1010UpAndSmallerBelow) {
         const double f = fitScale(c.area);
         EXPECT_DOUBLE_EQ(f, c.scale);
         if (f < 1.0 && f > kMinScale) {
-            // Qt divides the work area by the factor and rounds: the game screen fits whole.
-            EXPECT_GE(qRound(c.area.height() / f), kNeededHeight);
+            // Qt divides the work area by the factor and rounds: the game screen fits whole,
+            // in its tallest step of the unfolding too.
+            EXPECT_GE(qRound(c.area.height() / f), kFittedHeight);
             EXPECT_GE(qRound(c.area.width() / f), kNeededWidth);
         }
     }

@@ -42,8 +42,7 @@ def run(args, checks):
         os.chmod(stub, stat.S_IRWXU)
         with open(answer, "w") as f:
             f.write("0")
-        env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=game.runtime,
-                    PATH=stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
+        env = game.env(x, PATH=stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
         proc = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "kadro.log"))
         start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
         if not checks.check(bool(start), "the start screen appears"):

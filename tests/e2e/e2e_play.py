@@ -219,7 +219,7 @@ def play(args, checks):
         except subprocess.TimeoutExpired:
             status = None
         checks.check(status == 0, "Esc ends the program", f"exit status {status}")
-        checks.check(os.path.exists(os.path.join(game.dir, "KD_MRK")), "score file KD_MRK written in its folder")
+        checks.check(os.path.exists(game.score_file), "score file KD_MRK written in the user's data folder")
     finally:
         if game:
             game.close()

@@ -31,7 +31,7 @@ def run(args, checks):
         wm = xs.spawn(["openbox", "--sm-disable"], env=x.env(), log=os.path.join(args.shots, "openbox.log"))
         xs.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK" in x.run("xprop", "-root", check=False), 10.0, 0.05)
         game = xs.GameCopy(args.game, args.info)
-        env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=game.runtime)
+        env = game.env(x)
 
         def launch(name):
             return xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, name))
@@ -122,7 +122,7 @@ def run(args, checks):
             code = None
         xs.stop(again)
         checks.check(code == 0, "SIGTERM ends the program in order", f"status {code}")
-        mrk = os.path.join(game.dir, "KD_MRK")
+        mrk = game.score_file
         if os.path.exists(mrk):
             with open(mrk, "rb") as f:
                 checks.check(b"[Setup]" not in f.read(), "the score file is left in its stored form")

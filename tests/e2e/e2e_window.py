@@ -88,7 +88,7 @@ def run(args, checks):
         wm = xs.spawn(["openbox", "--sm-disable"], env=x.env(), log=os.path.join(args.shots, "openbox.log"))
         xs.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK" in x.run("xprop", "-root", check=False), 10.0, 0.05)
         game = xs.GameCopy(args.game, args.info)
-        env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=game.runtime)
+        env = game.env(x)
         proc = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "kadro.log"))
         wid = hand_over(x, checks, proc)
         if not wid:
@@ -186,7 +186,7 @@ def run(args, checks):
         except subprocess.TimeoutExpired:
             status = None
         checks.check(status == 0, "the end button on the panel ends the program", f"status {status}")
-        checks.check(os.path.exists(os.path.join(game.dir, "KD_MRK")), "the score file is written")
+        checks.check(os.path.exists(game.score_file), "the score file is written")
 
         # A second run: the display notice after a resolution change.
         proc = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "kadro-2.log"))
@@ -211,7 +211,7 @@ def run(args, checks):
         except subprocess.TimeoutExpired:
             status = None
         checks.check(status == 0, "Enter on the notice ends the program", f"status {status}")
-        with open(os.path.join(game.dir, "KD_MRK"), "rb") as f:
+        with open(game.score_file, "rb") as f:
             checks.check(b"[Setup]" not in f.read(), "the score file is left scrambled")
     finally:
         xs.stop(other)
