@@ -192,7 +192,9 @@ int main(int argc, char** argv) {
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     watchDisplay();
 
-    const int rc = QApplication::exec();
+    // An end asked for while the windows were made (a termination signal while a start-up
+    // message was open) has already left its loop: the program ends without entering another.
+    const int rc = game.endRequested() || terminationSignalled() ? 0 : QApplication::exec();
     game.shutdown();
     return rc;
 }

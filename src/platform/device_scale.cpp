@@ -1,8 +1,12 @@
 #include "platform/device_scale.h"
 
+#include <QDialog>
+#include <QEvent>
 #include <QPaintDevice>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QTimer>
 #include <cmath>
 
 namespace kadro {
@@ -28,9 +32,34 @@ namespace {
 
 // Every drawing entry of a style, fitted first. The steps a style takes inside one another
 // find the painter fitted already and leave it.
+//
+// Qt clears a window's background before its widgets paint with a painter of its own, which
+// stays at one device pixel per logical pixel: for a part of the window away from its top left
+// corner it clears the wrong place, and text drawn again there piles up. A dialog (the only
+// windows of Qt's own the program shows) is therefore painted whole whenever a part of it was:
+// cleared from the corner, the whole window is cleared right.
 class FittedStyle final : public QProxyStyle {
 public:
     explicit FittedStyle(QStyle* base) : QProxyStyle(base) {}
+    void polish(QWidget* w) override {
+        QProxyStyle::polish(w);
+        if (qobject_cast<QDialog*>(w)) w->installEventFilter(this);
+    }
+    void unpolish(QWidget* w) override {
+        if (qobject_cast<QDialog*>(w)) w->removeEventFilter(this);
+        QProxyStyle::unpolish(w);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(o);
+            // Asked for after this paint: an update asked for within it is merged into it.
+            if (!(QRegion(w->rect()) - static_cast<QPaintEvent*>(e)->region()).isEmpty())
+                QTimer::singleShot(0, w, [w] { w->update(); });
+        }
+        return QProxyStyle::eventFilter(o, e);
+    }
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
     void drawPrimitive(PrimitiveElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
         fitToDevice(*p);
         QProxyStyle::drawPrimitive(e, o, p, w);

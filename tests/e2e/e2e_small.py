@@ -5,7 +5,8 @@ Starts Xvfb at 1366 x 768 with openbox keeping 36 pixels at the bottom for a pan
 of 1366 x 732), runs a private copy of the game and checks that the start screen glides to the
 middle of the work area at the program's scale, taller for its low-screen notice, that Enter
 hands over to the game screen, which unfolds to the scaled 654 x 1000 fully inside the work
-area, that the windows carry the program's icon, and that a game runs to a stone landing.
+area, that the windows carry the program's icon, and that a game runs to a stone landing; then
+that a copy with no folder for its scores says so in a message that SIGTERM can end.
 
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 """
@@ -163,6 +164,27 @@ def run(args, checks):
             status = None
         checks.check(status == 0, "Esc ends the program", f"exit status {status}")
         checks.check(os.path.exists(game.score_file), "the score file is kept in the user's data folder")
+
+        # Without a home there is no folder for the scores: the program says so in a message,
+        # drawn at its scale and whole on the screen, and a termination request while that
+        # message is open (before the main loop runs) still ends it in order.
+        env = game.env(x)
+        for key in ("HOME", "XDG_DATA_HOME"):
+            env.pop(key, None)
+        homeless = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "homeless.log"))
+        message = xs.wait_for(lambda: next((w for w in xs.visible_windows(x)
+                                             if xs.window_geometry(x, w)[2] < round(START_W * f)), None), 20.0)
+        if checks.check(bool(message), "without a folder for the scores a message comes"):
+            g = xs.window_geometry(x, message)
+            checks.check(inside(g, (0, 0, SCREEN_W, SCREEN_H)), "the message is whole on the screen", str(g))
+            xs.screenshot(x).save_png(os.path.join(args.shots, "no-folder.png"))
+        homeless.terminate()
+        try:
+            status = homeless.wait(10)
+        except subprocess.TimeoutExpired:
+            status = None
+        checks.check(status == 0, "a termination request while the message is open ends the program",
+                     f"exit status {status}")
     finally:
         if game:
             game.close()
