@@ -136,7 +136,8 @@ QList<int> iconSizes() {
 
 QIcon windowIcon() {
     QIcon icon;
-    for (int size : iconSizes()) icon.addFile(QStringLiteral(":/icons/ICON%1.png").arg(size), QSize(size, size));
+    for (int size : iconSizes())
+        if (size <= 64) icon.addFile(QStringLiteral(":/icons/ICON%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

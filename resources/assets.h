@@ -53,7 +53,8 @@ QString monoFamily();
 QFont roundedFont(int pixelSize);
 QFont monoFont(int pixelSize);
 
-// The program's icon in every size the generator draws, for the windows (loaded when shown).
+// The program's icon for the windows, in the sizes up to 64 pixels: a desktop shows the
+// installed icon theme's larger sizes, and every size more makes the first window later.
 QIcon windowIcon();
 // The sizes of the icon, in pixels (square).
 QList<int> iconSizes();

@@ -4,6 +4,7 @@
 #include "resources/assets.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace kadro::pictures {
 
@@ -14,14 +15,20 @@ QHash<QString, QImage>& given() {
     static QHash<QString, QImage> pictures;
     return pictures;
 }
+QSet<QString>& twinned() {
+    static QSet<QString> names;
+    return names;
+}
 } // namespace
 
 QImage bitmap(const QString& name) {
     const QString key = name.toUpper();
     auto it = given().find(key);
     if (it == given().end()) it = given().insert(key, assets::bitmap(key));
-    if (sharp::twinsWanted() && !it->isNull() && sharp::twinOf(*it).isNull())
-        sharp::setTwin(*it, assets::bitmapTwin(key));
+    if (sharp::twinsWanted() && !it->isNull() && !twinned().contains(key)) {
+        twinned().insert(key);
+        sharp::setTwin(*it, [key] { return assets::bitmapTwin(key); });
+    }
     return *it;
 }
 

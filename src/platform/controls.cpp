@@ -18,11 +18,18 @@ Image::Image(QWidget* parent) : QWidget(parent) {
 
 void Image::setPicture(const QImage& img) {
     picture_ = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
-    twin_ = sharp::twinOf(img);
+    twin_ = QImage();
     keepTwin();
+    twinLookedUp_ = false;
     if (autoSize_ && !picture_.isNull()) resize(picture_.size());
     refreshKeyed();
     update();
+}
+
+void Image::lookUpTwin() const {
+    if (twinLookedUp_) return;
+    twinLookedUp_ = true;
+    if (twinOf_ == picture_.cacheKey()) twin_ = sharp::twinOf(picture_);
 }
 
 void Image::makeTwin() {
@@ -151,7 +158,6 @@ void Image::refreshKeyed() {
     if (!transparent_ || picture_.isNull()) return;
     const QRgb key = transparentKey() & 0xFFFFFFu;
     keyed_ = keyedOut(picture_, key);
-    if (hasTwin()) twinKeyed_ = keyedOut(twin_, key);
 }
 
 void Image::paintEvent(QPaintEvent* e) {
@@ -159,7 +165,8 @@ void Image::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     fitToDevice(p);
     // The twin where the screen has the pixels for it (and it is in step with the picture).
-    const bool sharp = devicePixelRatioF() > 1.0 && hasTwin() && (!transparent_ || !twinKeyed_.isNull());
+    const bool sharp = devicePixelRatioF() > 1.0 && hasTwin();
+    if (sharp && transparent_ && twinKeyed_.isNull()) twinKeyed_ = keyedOut(twin_, transparentKey() & 0xFFFFFFu);
     const QImage& img = sharp ? (transparent_ ? twinKeyed_ : twin_) : (transparent_ ? keyed_ : picture_);
     if (stretch_) {
         p.drawImage(rect(), img);

@@ -71,7 +71,10 @@ public:
     // control then enlarges the picture itself; the three calls below change both alike.
     // Null when there is none.
     QImage twin() const { return hasTwin() ? twin_ : QImage(); }
-    bool hasTwin() const { return !twin_.isNull() && twinOf_ == picture_.cacheKey(); }
+    bool hasTwin() const {
+        lookUpTwin();
+        return !twin_.isNull() && twinOf_ == picture_.cacheKey();
+    }
     // Starts a twin from the picture as it is, each pixel doubled (exact for flat colours and
     // lines). Only while twins are wanted.
     void makeTwin();
@@ -124,11 +127,19 @@ protected:
 private:
     void refreshKeyed();
     void refreshOpaque();
-    void keepTwin() { twinOf_ = picture_.cacheKey(); }
+    void keepTwin() {
+        twinOf_ = picture_.cacheKey();
+        twinLookedUp_ = true;
+        twinKeyed_ = QImage();
+    }
+    // The twin of a picture that came with one is fetched when first needed (it may be decoded
+    // only then).
+    void lookUpTwin() const;
     QImage picture_;
     QImage keyed_; // the picture with the transparent colour turned into alpha 0
-    QImage twin_, twinKeyed_;
+    mutable QImage twin_, twinKeyed_;
     qint64 twinOf_ = 0; // the picture data the twin is in step with
+    mutable bool twinLookedUp_ = true;
     bool autoSize_ = false;
     bool transparent_ = false;
     bool explicitKey_ = false;

@@ -10,6 +10,7 @@ namespace {
 struct Registry {
     bool wanted = false;
     QHash<qint64, QImage> always;
+    QHash<qint64, std::function<QImage()>> later; // twins not made yet
     std::deque<std::pair<qint64, QImage>> recent;
 };
 
@@ -25,6 +26,7 @@ void setTwinsWanted(bool on) {
     r.wanted = on;
     if (!on) {
         r.always.clear();
+        r.later.clear();
         r.recent.clear();
     }
 }
@@ -50,10 +52,21 @@ void setTwin(const QImage& picture, const QImage& twin, Keep keep) {
     if (r.recent.size() > std::size_t(kRecentTwins)) r.recent.pop_front();
 }
 
+void setTwin(const QImage& picture, std::function<QImage()> make) {
+    Registry& r = registry();
+    if (!r.wanted || picture.isNull() || !make) return;
+    r.later.insert(picture.cacheKey(), std::move(make));
+}
+
 QImage twinOf(const QImage& picture) {
-    const Registry& r = registry();
+    Registry& r = registry();
     if (!r.wanted || picture.isNull()) return {};
     const qint64 key = picture.cacheKey();
+    if (const auto it = r.later.find(key); it != r.later.end()) {
+        const auto make = std::move(*it);
+        r.later.erase(it);
+        setTwin(picture, make(), Keep::Always);
+    }
     if (const auto it = r.always.constFind(key); it != r.always.constEnd()) return *it;
     for (auto it = r.recent.rbegin(); it != r.recent.rend(); ++it)
         if (it->first == key) return it->second;

@@ -7,6 +7,7 @@
 // A twin belongs to the picture's data as it is: copies of the picture share it, and a change
 // to the picture (or a converted copy) has none. Only the user-interface thread uses this.
 #include <QImage>
+#include <functional>
 
 namespace kadro::sharp {
 
@@ -22,6 +23,9 @@ enum class Keep {
 // Makes twin the picture's twin. twin must be twice the picture's size in pixels; it is given
 // the device pixel ratio 2. Ignored while twins are not wanted.
 void setTwin(const QImage& picture, const QImage& twin, Keep keep = Keep::Always);
+// The same with a twin that is made (decoded) only when it is first asked for: most pictures
+// are not on screen at once, and the first window comes sooner.
+void setTwin(const QImage& picture, std::function<QImage()> make);
 // The picture's twin, a null image when it has none.
 QImage twinOf(const QImage& picture);
 

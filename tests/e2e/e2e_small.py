@@ -13,7 +13,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 
 import math
 import os
-import subprocess
 import sys
 import time
 
@@ -158,10 +157,7 @@ def run(args, checks):
                      f"cell mean RGB{mean(window_region(*cell))}")
 
         x.run("xdotool", "key", "Escape")
-        try:
-            status = proc.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(proc)
         checks.check(status == 0, "Esc ends the program", f"exit status {status}")
         checks.check(os.path.exists(game.score_file), "the score file is kept in the user's data folder")
 
@@ -171,7 +167,8 @@ def run(args, checks):
         env = game.env(x)
         for key in ("HOME", "XDG_DATA_HOME"):
             env.pop(key, None)
-        homeless = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "homeless.log"))
+        homeless = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir,
+                                        log=os.path.join(args.shots, "homeless.log"))
         message = xs.wait_for(lambda: next((w for w in xs.visible_windows(x)
                                              if xs.window_geometry(x, w)[2] < round(START_W * f)), None), 20.0)
         if checks.check(bool(message), "without a folder for the scores a message comes"):
@@ -179,10 +176,7 @@ def run(args, checks):
             checks.check(inside(g, (0, 0, SCREEN_W, SCREEN_H)), "the message is whole on the screen", str(g))
             xs.screenshot(x).save_png(os.path.join(args.shots, "no-folder.png"))
         homeless.terminate()
-        try:
-            status = homeless.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(homeless)
         checks.check(status == 0, "a termination request while the message is open ends the program",
                      f"exit status {status}")
     finally:

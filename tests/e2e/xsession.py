@@ -58,6 +58,14 @@ def stop(proc, grace=3.0):
         proc.wait()
 
 
+def exit_status(proc, timeout=10.0):
+    """The process's exit status once it has ended, None when it is still running after timeout."""
+    try:
+        return proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 def wait_for(predicate, timeout, step=0.02):
     """Polls predicate until it returns a true value or timeout seconds pass; returns the value."""
     deadline = time.monotonic() + timeout

@@ -55,6 +55,23 @@ TEST(Twins, BelongToThePicturesDataAsItIs) {
     EXPECT_TRUE(sharp::twinOf(other).isNull());
 }
 
+TEST(Twins, AreMadeOnlyWhenFirstAskedFor) {
+    QImage picture(5, 5, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    int made = 0;
+    sharp::setTwin(picture, [&] {
+        ++made;
+        return QImage(10, 10, QImage::Format_RGB32);
+    });
+    EXPECT_EQ(made, 0);
+    Image im;
+    im.setPicture(picture); // not yet needed
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(im.hasTwin());
+    EXPECT_FALSE(sharp::twinOf(picture).isNull());
+    EXPECT_EQ(made, 1);
+}
+
 TEST(Twins, OnlyTheLastFewRecentOnesAreKept) {
     std::vector<QImage> pieces;
     for (int i = 0; i <= sharp::kRecentTwins; ++i) {

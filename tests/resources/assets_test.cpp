@@ -135,7 +135,8 @@ TEST(Icon, EverySizeIsSquareWithSeeThroughCorners) {
         }
         EXPECT_EQ(qAlpha(img.pixel(size / 4, size / 4)), 255) << size;
     }
-    EXPECT_EQ(windowIcon().availableSizes().size(), sizes.size());
+    EXPECT_EQ(windowIcon().availableSizes(),
+              (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
     QFile svg(QStringLiteral(":/icons/ICON.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("<svg"));
