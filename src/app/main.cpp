@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <vector>
 
 using namespace kadro;
 
