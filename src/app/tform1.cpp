@@ -549,7 +549,7 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::wave(const QString& n, int a, bool k) {
-    if (sh.ton && k) sh.sound.play(n, a == 0);
+    kadro::wave(sh, n, a, k);
 }
 
 } // namespace kadro

@@ -10,7 +10,7 @@
 namespace kadro {
 
 void TForm2::wave(const QString& n, int a, bool k) {
-    if (sh.ton && k) sh.sound.play(n, a == 0);
+    kadro::wave(sh, n, a, k);
 }
 
 void TForm2::laut() {

@@ -12,7 +12,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
 
 import os
 import stat
-import subprocess
 import sys
 import time
 
@@ -93,10 +92,7 @@ def run(args, checks):
         # The game screen's key I alone takes no failure path; Esc ends the program.
         x.run("xdotool", "windowfocus", "--sync", str(wid))
         x.run("xdotool", "key", "Escape")
-        try:
-            status = proc.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(proc)
         checks.check(status == 0, "Esc ends the program", f"status {status}")
     finally:
         if game:

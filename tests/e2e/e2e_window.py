@@ -12,7 +12,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -181,10 +180,7 @@ def run(args, checks):
                      f"{green:.0%} panel green")
         bx, by = origin[0] + PANEL[0] + PANEL[2] - 40 - 15 + 20, origin[1] + PANEL[1] + 15 + 20
         x.run("xdotool", "mousemove", str(bx), str(by), "click", "1")
-        try:
-            status = proc.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(proc)
         checks.check(status == 0, "the end button on the panel ends the program", f"status {status}")
         checks.check(os.path.exists(game.score_file), "the score file is written")
 
@@ -206,10 +202,7 @@ def run(args, checks):
             checks.check(start not in xs.visible_windows(x), "the start screen has left the screen")
             xs.focus(x, notice)
             x.run("xdotool", "key", "Return")
-        try:
-            status = proc.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(proc)
         checks.check(status == 0, "Enter on the notice ends the program", f"status {status}")
         with open(game.score_file, "rb") as f:
             checks.check(b"[Setup]" not in f.read(), "the score file is left scrambled")
