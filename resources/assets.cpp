@@ -57,6 +57,15 @@ QImage bitmap(const QString& name) {
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
+QImage bitmapTwin(const QString& name) {
+    if (name.isEmpty()) return {};
+    QImage img(QStringLiteral(":/bitmaps/%1@2x.png").arg(name.toUpper()));
+    if (img.isNull()) return {};
+    img = img.convertToFormat(QImage::Format_RGB32);
+    img.setDevicePixelRatio(2.0);
+    return img;
+}
+
 QList<QImage> logoFrames() {
     QList<QImage> frames;
     for (int i = 0;; ++i) {
@@ -115,6 +124,21 @@ QFont roundedFont(int pixelSize) {
 }
 QFont monoFont(int pixelSize) {
     return boldFont(monoFamily(), pixelSize);
+}
+
+QList<int> iconSizes() {
+    QList<int> sizes;
+    for (std::string_view f : kAssetFiles)
+        if (f.starts_with("ICON") && f.ends_with(".png"))
+            sizes.append(QString::fromLatin1(f.substr(4, f.size() - 8).data(), qsizetype(f.size() - 8)).toInt());
+    return sizes;
+}
+
+QIcon windowIcon() {
+    QIcon icon;
+    for (int size : iconSizes())
+        if (size <= 64) icon.addFile(QStringLiteral(":/icons/ICON%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 QString infoDocumentName() {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCursor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -17,6 +18,9 @@ namespace kadro::assets {
 // Pictures carry no alpha: a transparent picture marks its background with a key colour,
 // its bottom-left pixel (the glow uses pure red). A null image when there is no such picture.
 QImage bitmap(const QString& name);
+// The same picture drawn at twice the size (NAME@2x), with the device pixel ratio 2; a null
+// image when there is no such picture.
+QImage bitmapTwin(const QString& name);
 
 // The frames of the start screen's animated logo (LOGO0, LOGO1, ...), 386 x 61 each,
 // shown kLogoFrameMs apart in a loop. The grey still logo is bitmap("GRAUCO").
@@ -48,6 +52,12 @@ QString monoFamily();
 // Bold fonts of the two families at a pixel height (registers the fonts first).
 QFont roundedFont(int pixelSize);
 QFont monoFont(int pixelSize);
+
+// The program's icon for the windows, in the sizes up to 64 pixels: a desktop shows the
+// installed icon theme's larger sizes, and every size more makes the first window later.
+QIcon windowIcon();
+// The sizes of the icon, in pixels (square).
+QList<int> iconSizes();
 
 // The information document's file name; the build puts it next to the executable.
 QString infoDocumentName();

@@ -5,12 +5,13 @@ KADRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages needed to build and run the game.
 KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev libqt6multimedia6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-comfortaa fonts-liberation2)
 # Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools.
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
-  xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils)
+  xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
+  desktop-file-utils appstream)
 # Extra packages of the fuzz build (preset fuzz): clang with libFuzzer and the sanitizer runtimes.
 KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -37,10 +38,30 @@ kadro_ensure_packages() {
     apt-get update -qq || { echo "apt-get update failed" >&2; exit 1; }
     apt-get install -y -qq --no-install-recommends "${missing[@]}" || { echo "apt-get install failed" >&2; exit 1; }
   else
+    local cmd="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
     echo "These Debian packages are missing: ${missing[*]}" >&2
-    echo "Install them as root, then run this command again:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    echo "Run this as root, then run this command again:" >&2
+    echo "  $cmd" >&2
+    echo "for example with: su -c '$cmd'" >&2
+    if command -v sudo >/dev/null 2>&1; then
+      echo "or with: sudo sh -c '$cmd'" >&2
+    fi
     exit 1
+  fi
+}
+
+# kadro_jobs: how many jobs the build runs at once: KADRO_JOBS when set (a whole number of 1 or
+# more), otherwise one per processor.
+kadro_jobs() {
+  if [ -n "${KADRO_JOBS:-}" ]; then
+    case "$KADRO_JOBS" in
+      *[!0-9]*) ;;
+      *) if [ "$((10#$KADRO_JOBS))" -ge 1 ]; then echo "$((10#$KADRO_JOBS))"; return 0; fi ;;
+    esac
+    echo "KADRO_JOBS must be a whole number of 1 or more, not '$KADRO_JOBS'" >&2
+    exit 1
+  else
+    nproc 2>/dev/null || echo 2
   fi
 }
 
@@ -54,7 +75,7 @@ kadro_build() {
     cmake --preset "$preset" -G Ninja "${KADRO_CMAKE_ARGS[@]}" || exit 1
   fi
   local jobs
-  jobs=$(nproc 2>/dev/null || echo 2)
+  jobs=$(kadro_jobs) || exit 1
   if [ "$#" -gt 0 ]; then
     cmake --build "$dir" -j "$jobs" --target "$@" || exit 1
   else

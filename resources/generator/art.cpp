@@ -54,22 +54,34 @@ double TileNoise::at(double x, double y) const {
     return sum / weight;
 }
 
+namespace {
+double gScale = 1.0;
+} // namespace
+
+void setRenderScale(double scale) { gScale = scale > 0 ? scale : 1.0; }
+double renderScale() { return gScale; }
+int scaled(int pixels) { return int(std::lround(pixels * gScale)); }
+
 QImage shadeSupersampled(int w, int h, int n, const std::function<Sample(double, double)>& shade) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
+    // As many samples per 1x pixel at every scale: fewer per device pixel when enlarged, more
+    // when reduced (within reason).
+    const int m = gScale == 1.0 ? n : std::clamp(int(std::ceil(n / gScale)), 2, 32);
+    const int W = scaled(w), H = scaled(h);
+    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < H; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < W; ++x) {
             double r = 0, g = 0, b = 0, a = 0;
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i) {
-                    const Sample s = shade(x + (i + 0.5) / n, y + (j + 0.5) / n);
+            for (int j = 0; j < m; ++j)
+                for (int i = 0; i < m; ++i) {
+                    const Sample s = shade((x + (i + 0.5) / m) / gScale, (y + (j + 0.5) / m) / gScale);
                     const double sa = clamp01(s.a);
                     r += clamp01(s.c.r) * sa;
                     g += clamp01(s.c.g) * sa;
                     b += clamp01(s.c.b) * sa;
                     a += sa;
                 }
-            const double k = 1.0 / (n * n);
+            const double k = 1.0 / (m * m);
             const auto ch = [](double v) { return int(std::lround(clamp01(v) * 255.0)); };
             line[x] = qRgba(ch(r * k), ch(g * k), ch(b * k), ch(a * k));
         }
@@ -78,25 +90,26 @@ QImage shadeSupersampled(int w, int h, int n, const std::function<Sample(double,
 }
 
 QImage paintSupersampled(int w, int h, int factor, const std::function<void(QPainter&)>& paint) {
-    QImage big(w * factor, h * factor, QImage::Format_ARGB32_Premultiplied);
+    const int f = gScale == 1.0 ? factor : std::clamp(int(std::lround(factor / gScale)), 2, 16);
+    const int W = scaled(w), H = scaled(h);
+    QImage big(W * f, H * f, QImage::Format_ARGB32_Premultiplied);
     big.fill(Qt::transparent);
     {
         QPainter p(&big);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(factor, factor);
+        p.scale(f * gScale, f * gScale);
         paint(p);
     }
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    const int n = factor * factor;
-    for (int y = 0; y < h; ++y) {
+    QImage out(W, H, QImage::Format_ARGB32_Premultiplied);
+    const int n = f * f;
+    for (int y = 0; y < H; ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < W; ++x) {
             int r = 0, g = 0, b = 0, a = 0;
-            for (int j = 0; j < factor; ++j) {
-                const auto* src =
-                    reinterpret_cast<const QRgb*>(big.constScanLine(y * factor + j)) + x * factor;
-                for (int i = 0; i < factor; ++i) {
+            for (int j = 0; j < f; ++j) {
+                const auto* src = reinterpret_cast<const QRgb*>(big.constScanLine(y * f + j)) + x * f;
+                for (int i = 0; i < f; ++i) {
                     r += qRed(src[i]);
                     g += qGreen(src[i]);
                     b += qBlue(src[i]);

@@ -85,8 +85,17 @@ class TileNoise {
     std::vector<std::vector<double>> values_;
 };
 
-// Renders a w x h picture by averaging `shade` over n x n samples per pixel. `shade` gets the
-// sample position in pixel units and returns a colour and its coverage (alpha).
+// The size at which pictures are drawn: 1 for the pictures the game measures, 2 for their
+// sharp twins, other factors for the icons. Art is always described in the pixels of the
+// 1x picture; the two helpers below draw it at this scale, so the same art makes every size.
+void setRenderScale(double scale);
+double renderScale();
+// A size in 1x pixels at the render scale.
+int scaled(int pixels);
+
+// Renders a w x h picture (in 1x pixels; at the render scale it has more) by averaging
+// `shade` over n x n samples per 1x pixel. `shade` gets the sample position in 1x pixel units
+// and returns a colour and its coverage (alpha).
 struct Sample {
     Rgb c;
     double a = 1.0;
@@ -94,6 +103,7 @@ struct Sample {
 QImage shadeSupersampled(int w, int h, int n, const std::function<Sample(double x, double y)>& shade);
 
 // Paints at `factor` times the size and reduces with an exact box filter: clean anti-aliasing.
+// The painter works in 1x pixels at any render scale.
 QImage paintSupersampled(int w, int h, int factor, const std::function<void(QPainter&)>& paint);
 
 // Soft-edged art (premultiplied ARGB) onto a key colour: pixels under `cutoff` coverage become

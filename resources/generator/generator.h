@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include "art.h"
+
 namespace kadro::gen {
 
 // Font families loaded from the files given on the command line.
@@ -18,11 +20,20 @@ struct Fonts {
 using Pictures = QMap<QString, QImage>;
 using Blobs = QMap<QString, QByteArray>;
 
+// The stone template's shading at a point of its 48 x 48 pixels; the seam outside its rounded
+// corners has the given coverage.
+Sample stoneShade(double x, double y, double seamAlpha = 1.0);
+
 Pictures makeStones();                 // BLCK, TOT, LFB, HIG, HIG2
 Pictures makePictures(const Fonts& f); // design pictures, logo, titles, drop button
 Pictures makeButtons(const Fonts& f);  // the 40 x 40 picture-button faces
 Blobs makeSounds();                    // the wave cues
 Blobs makeCursors();                   // colour cursors (.cur) and EI (.ani)
 QByteArray makeInfoDocument(const Fonts& f, const Pictures& pictures);
+
+// The program's icon, four stones of the game: ICON16 ... ICON256 with alpha, and as SVG.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+Pictures makeIcons();
+QByteArray makeIconSvg();
 
 } // namespace kadro::gen

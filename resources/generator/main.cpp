@@ -1,7 +1,8 @@
 // kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]
 //
-// Writes every picture (PNG), sound cue (WAV), cursor (CUR, ANI) and the information document
-// (PDF) of the game into OUTDIR, one file per resource, named after it. The output depends only
+// Writes every picture (PNG, and NAME@2x.png drawn at twice the size), sound cue (WAV), cursor
+// (CUR, ANI), the information document (PDF) and the program's icon (ICONn.png, ICON.svg)
+// into OUTDIR, one file per resource, named after it. The output depends only
 // on this program and the fonts, so a rebuild writes the same bytes (the PDF aside: it carries
 // its creation time).
 #include "generator.h"
@@ -49,13 +50,24 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
-QByteArray png(const QImage& img) {
+QByteArray png(const QImage& img, bool alpha = false) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    // 24 bits per pixel, no alpha: transparency in the game is a key colour.
-    img.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG");
+    // 24 bits per pixel, no alpha: transparency in the game is a key colour. Only the icons,
+    // which the desktop shows, have alpha.
+    img.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888).save(&buffer, "PNG");
     return bytes;
+}
+
+// Every picture of the game: the stones and backdrops, the design pictures, the button faces.
+Pictures gamePictures(const Fonts& fonts) {
+    Pictures pictures = makeStones();
+    for (const auto& [name, img] : makePictures(fonts).asKeyValueRange())
+        pictures.insert(name, img);
+    for (const auto& [name, img] : makeButtons(fonts).asKeyValueRange())
+        pictures.insert(name, img);
+    return pictures;
 }
 
 } // namespace
@@ -103,13 +115,23 @@ int main(int argc, char** argv) {
     fonts.docBold = loadFont(docBoldPath, fonts.doc);
 
     QMap<QString, QByteArray> files;
-    Pictures pictures = makeStones();
-    for (const auto& [name, img] : makePictures(fonts).asKeyValueRange())
-        pictures.insert(name, img);
-    for (const auto& [name, img] : makeButtons(fonts).asKeyValueRange())
-        pictures.insert(name, img);
+    const Pictures pictures = gamePictures(fonts);
     for (const auto& [name, img] : pictures.asKeyValueRange())
         files.insert(name + ".png", png(img));
+    // The same art drawn at twice the size, for screens with two device pixels to a pixel.
+    setRenderScale(2.0);
+    for (const auto& [name, img] : gamePictures(fonts).asKeyValueRange()) {
+        if (img.size() != pictures.value(name).size() * 2) {
+            std::fprintf(stderr, "kadro-assets: %s@2x is not twice the size of %s\n", qPrintable(name),
+                         qPrintable(name));
+            return 1;
+        }
+        files.insert(name + "@2x.png", png(img));
+    }
+    setRenderScale(1.0);
+    for (const auto& [name, img] : makeIcons().asKeyValueRange())
+        files.insert(name + ".png", png(img, true));
+    files.insert("ICON.svg", makeIconSvg());
     for (const auto& [name, wav] : makeSounds().asKeyValueRange())
         files.insert(name + ".wav", wav);
     for (const auto& [name, data] : makeCursors().asKeyValueRange())

@@ -204,14 +204,18 @@ QImage laser() {
 
 QImage beam() {
     // Three rows: red edges around a white-hot core, fading a little along the way.
-    QImage img(447, 3, QImage::Format_RGB32);
-    for (int x = 0; x < 447; ++x) {
-        const double t = x / 446.0;
-        const double fade = 1.0 - 0.25 * t;
-        img.setPixel(x, 0, toQRgb(Rgb{1.0 * fade, 0.22 * fade, 0.16 * fade}));
-        img.setPixel(x, 1, toQRgb(mix(Rgb{1.0, 1.0, 0.95}, Rgb{1.0, 0.75, 0.70}, t)));
-        img.setPixel(x, 2, toQRgb(Rgb{0.85 * fade, 0.10 * fade, 0.08 * fade}));
-    }
+    const double s = renderScale();
+    QImage img(scaled(447), scaled(3), QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const double t = std::floor(x / s) / 446.0;
+            const double fade = 1.0 - 0.25 * t;
+            const int row = std::min(2, int(y / s));
+            const Rgb c = row == 0   ? Rgb{1.0 * fade, 0.22 * fade, 0.16 * fade}
+                          : row == 1 ? mix(Rgb{1.0, 1.0, 0.95}, Rgb{1.0, 0.75, 0.70}, t)
+                                     : Rgb{0.85 * fade, 0.10 * fade, 0.08 * fade};
+            img.setPixel(x, y, toQRgb(c));
+        }
     return img;
 }
 

@@ -75,41 +75,43 @@ Relief stoneRelief(double x, double y, double bevel) {
     return {normalize(n), t};
 }
 
-QImage stoneTemplate() {
+} // namespace
+
+Sample stoneShade(double x, double y, double seamAlpha) {
     const double bevel = 5.0;
-    return flattenOver(
-        shadeSupersampled(48, 48, 6,
-                          [&](double x, double y) {
-                              const Relief rl = stoneRelief(x, y, bevel);
-                              if (rl.depth < 0) return Sample{grey(0.16), 1.0}; // seam between stones
-                              const double diffuse = std::max(0.0, dot(rl.normal, kLight));
-                              const double specular = std::pow(std::max(0.0, dot(rl.normal, kHalf)), 60.0);
-                              double v = 0.86 * (0.28 + 0.80 * diffuse) + 0.40 * specular;
-                              if (rl.depth >= bevel) {
-                                  // Glassy face: a gloss over its upper part, fading down to a
-                                  // curved lower edge, kept clear of the bevel at the sides.
-                                  const double cx = (x - 24.0) / 19.0;
-                                  const double lower = 25.0 - 6.0 * cx * cx;
-                                  const double top = bevel + 1.0;
-                                  if (y < lower && std::abs(x - 24.0) < 19.5) {
-                                      const double t = clamp01((y - top) / (lower - top));
-                                      const double side = 1.0 - smoothstep(16.5, 19.5, std::abs(x - 24.0));
-                                      const double edge = 1.0 - smoothstep(lower - 1.6, lower, y);
-                                      v += 0.26 * std::pow(1.0 - t, 1.3) * side * edge + 0.07 * side * edge;
-                                  }
-                                  // Light gathered at the bottom of the glass.
-                                  const double fromBottom = 48.0 - bevel - y;
-                                  v += 0.10 * (1.0 - smoothstep(0.0, 7.0, fromBottom)) *
-                                       (1.0 - smoothstep(8.0, 18.0, std::abs(x - 24)));
-                                  // A sharp glint in the upper left corner.
-                                  v +=
-                                      0.55 * std::exp(-(std::pow(x - 11.0, 2) + std::pow(y - 10.5, 2)) / 2.2);
-                              }
-                              // Dark rim where the bevel meets the seam.
-                              v *= 0.55 + 0.45 * smoothstep(0.0, 1.3, rl.depth);
-                              return Sample{grey(v), 1.0};
-                          }),
-        0xFF000000u);
+    const Relief rl = stoneRelief(x, y, bevel);
+    if (rl.depth < 0) return Sample{grey(0.16), seamAlpha}; // seam between stones
+    const double diffuse = std::max(0.0, dot(rl.normal, kLight));
+    const double specular = std::pow(std::max(0.0, dot(rl.normal, kHalf)), 60.0);
+    double v = 0.86 * (0.28 + 0.80 * diffuse) + 0.40 * specular;
+    if (rl.depth >= bevel) {
+        // Glassy face: a gloss over its upper part, fading down to a curved lower edge, kept
+        // clear of the bevel at the sides.
+        const double cx = (x - 24.0) / 19.0;
+        const double lower = 25.0 - 6.0 * cx * cx;
+        const double top = bevel + 1.0;
+        if (y < lower && std::abs(x - 24.0) < 19.5) {
+            const double t = clamp01((y - top) / (lower - top));
+            const double side = 1.0 - smoothstep(16.5, 19.5, std::abs(x - 24.0));
+            const double edge = 1.0 - smoothstep(lower - 1.6, lower, y);
+            v += 0.26 * std::pow(1.0 - t, 1.3) * side * edge + 0.07 * side * edge;
+        }
+        // Light gathered at the bottom of the glass.
+        const double fromBottom = 48.0 - bevel - y;
+        v += 0.10 * (1.0 - smoothstep(0.0, 7.0, fromBottom)) * (1.0 - smoothstep(8.0, 18.0, std::abs(x - 24)));
+        // A sharp glint in the upper left corner.
+        v += 0.55 * std::exp(-(std::pow(x - 11.0, 2) + std::pow(y - 10.5, 2)) / 2.2);
+    }
+    // Dark rim where the bevel meets the seam.
+    v *= 0.55 + 0.45 * smoothstep(0.0, 1.3, rl.depth);
+    return Sample{grey(v), 1.0};
+}
+
+namespace {
+
+QImage stoneTemplate() {
+    return flattenOver(shadeSupersampled(48, 48, 6, [](double x, double y) { return stoneShade(x, y); }),
+                       0xFF000000u);
 }
 
 // A struck stone: the same shape in charred dark grey, cracked and scorched.
@@ -167,10 +169,11 @@ QImage deadStone() {
     });
     QImage out = flattenOver(shaded, 0xFF000000u);
     // Cracks: dark core with a lighter lip below-right, as if cut into the surface.
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 48; ++x) {
+    const int d = std::max(1, scaled(1)); // the lip's offset, one 1x pixel
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
             const double a = qAlpha(cracks.pixel(x, y)) / 255.0;
-            const double lip = (x > 0 && y > 0) ? qAlpha(cracks.pixel(x - 1, y - 1)) / 255.0 : 0.0;
+            const double lip = (x >= d && y >= d) ? qAlpha(cracks.pixel(x - d, y - d)) / 255.0 : 0.0;
             if (a <= 0 && lip <= 0) continue;
             const QColor c = QColor::fromRgb(out.pixel(x, y));
             Rgb v = fromQColor(c);

@@ -167,9 +167,7 @@ void App::shutdown() {
     // The game screen first: it saves the list if it has been shown; before that the score
     // file only goes back to its stored form.
     if (form2_) {
-        for (Timer* t : {form2_->Timer1.get(), form2_->Timer2.get(), form2_->Timer3.get(), form2_->Timer4.get(),
-                         form2_->Timer5.get(), form2_->Timer6.get(), form2_->Timer7.get()})
-            t->setInterval(0);
+        for (Timer* t : form2_->timers()) t->setInterval(0);
         saveList();
     }
     if (!shared_.flags.hier && form1_) form1_->storeScoreFile();

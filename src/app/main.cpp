@@ -1,10 +1,15 @@
-// KADRO: the program's entry point. One copy per user; the first builds the platform services
-// and the windows and runs the event loop until the program ends.
+// KADRO: the program's entry point. Reads the command line before anything else, refuses a
+// second copy, opens the display (or says clearly that there is none), fits the program to a
+// low screen, and runs the event loop until the program ends.
 #include "app/app.h"
 #include "app/quit_on_signal.h"
 #include "app/single_instance.h"
+#include "app/startup.h"
+#include "app/tform1.h"
+#include "platform/device_scale.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
+#include "platform/sharp.h"
 #include "platform/sound.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
@@ -14,6 +19,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QtGui/private/qhighdpiscaling_p.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
 
 using namespace kadro;
 
@@ -24,13 +36,75 @@ QString userName() {
     return probe.userName();
 }
 
-// Wayland lets no window place itself, and the start screen's glide and the dragging of the
-// borderless windows need that: run through XWayland unless the user chose a platform.
-void preferX11OnWayland() {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland") return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return;
-    qputenv("QT_QPA_PLATFORM", "xcb");
+void printLine(std::FILE* to, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
+    if (!bytes.endsWith('\n')) std::fputc('\n', to);
+    std::fflush(to);
+}
+
+// While the application object is made, Qt's window-system messages are held back: when no
+// window system answers, Qt ends the program with an abort and a page of advice; instead the
+// player gets one line and an exit status. When it starts, the held messages go out as usual.
+class DisplayGuard {
+public:
+    explicit DisplayGuard(std::function<void()> beforeExit) {
+        beforeExit_ = std::move(beforeExit);
+        previous_ = qInstallMessageHandler(&DisplayGuard::handle);
+    }
+    ~DisplayGuard() {
+        qInstallMessageHandler(previous_);
+        for (const Held& m : held_) previous_(m.type, QMessageLogContext(), m.text);
+        held_.clear();
+    }
+    DisplayGuard(const DisplayGuard&) = delete;
+    DisplayGuard& operator=(const DisplayGuard&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QString text;
+    };
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        const bool windowSystem = context.category && QByteArray(context.category).startsWith("qt.qpa");
+        if (type == QtFatalMsg) {
+            const QByteArray platform = QGuiApplication::platformName().isEmpty()
+                                            ? qgetenv("QT_QPA_PLATFORM")
+                                            : QGuiApplication::platformName().toLocal8Bit();
+            const QByteArray display = qgetenv("DISPLAY");
+            const bool x = platform.isEmpty() || platform.startsWith("xcb");
+            printLine(stderr, x && !display.isEmpty()
+                                  ? QStringLiteral("kadro: cannot open the display \"%1\"; KALEIDROP needs a "
+                                                   "graphical desktop.")
+                                        .arg(QString::fromLocal8Bit(display))
+                                  : QStringLiteral("kadro: cannot start the window system%1; KALEIDROP needs a "
+                                                   "graphical desktop.")
+                                        .arg(platform.isEmpty() ? QString()
+                                                                : QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(platform))));
+            if (beforeExit_) beforeExit_();
+            std::_Exit(1);
+        }
+        if (windowSystem) {
+            held_.push_back({type, text});
+            return;
+        }
+        previous_(type, context, text);
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::function<void()> beforeExit_;
+    static inline std::vector<Held> held_;
+};
+
+// On a screen too low for the game screen everything is drawn smaller: Qt's global factor,
+// set before any window exists, shrinks all windows alike and keeps the text sharp. Returns
+// the work area as it was before.
+QRect fitToScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect area = screen->availableGeometry();
+    const double fit = fitScale(area.size());
+    if (fit < 1.0) QHighDpiScaling::setGlobalFactor(userScaleFactor(qgetenv("QT_SCALE_FACTOR")) * fit);
+    return area;
 }
 
 // On X11, Qt sends the window's changed rectangles to the server through shared memory
@@ -52,27 +126,60 @@ bool sendFramesThroughTheSocket() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A second copy asks the first to come to the front and ends: no window, no sound, no file.
-    SingleInstance instance(SingleInstance::defaultFolder(), userName());
-    if (!instance.claim()) return 0;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command = parseCommandLine(arguments, GetVersion());
+    if (command.action != CommandLine::Action::Run) {
+        printLine(command.action == CommandLine::Action::Error ? stderr : stdout, command.text);
+        return command.exitCode();
+    }
 
-    preferX11OnWayland();
-    const bool noShmHere = sendFramesThroughTheSocket();
-    QApplication app(argc, argv);
-    if (noShmHere) qunsetenv("QT_XCB_NO_MITSHM");
+    const SessionEnv session = SessionEnv::current();
+    if (const QByteArray platform = preferredPlatform(session); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+    if (const QString missing = missingDisplay(SessionEnv::current()); !missing.isEmpty()) {
+        printLine(stderr, QStringLiteral("kadro: %1; KALEIDROP needs a graphical desktop.").arg(missing));
+        return 1;
+    }
+
+    // A second copy asks the first to come to the front and ends: no window, no sound, no file.
+    std::optional<SingleInstance> instance(std::in_place, SingleInstance::defaultFolder(), userName());
+    if (!instance->claim()) return 0;
+
+    std::optional<QApplication> application;
+    {
+        DisplayGuard guard([&instance] { instance.reset(); });
+        const bool noShmHere = sendFramesThroughTheSocket();
+        application.emplace(argc, argv);
+        if (noShmHere) qunsetenv("QT_XCB_NO_MITSHM");
+    }
+    QApplication& app = *application;
     QApplication::setApplicationName(QStringLiteral("KALEIDROP"));
     QApplication::setApplicationDisplayName(QStringLiteral("KALEIDROP"));
+    QApplication::setApplicationVersion(GetVersion());
     QApplication::setOrganizationName(QStringLiteral("ZEL-Software"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KADRO_APP_ID));
     // The start screen stays the main window while hidden; the program ends when it says so.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    SystemServices desktop;
+    desktop.setUnscaledWorkArea(fitToScreen());
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        // Below one device pixel per logical pixel Qt's own widgets need their painting fitted;
+        // above it the pictures come from their twins drawn at twice the size.
+        if (s->devicePixelRatio() < 1.0) QApplication::setStyle(fittedStyle(QApplication::style()));
+        sharp::setTwinsWanted(s->devicePixelRatio() > 1.0);
+    }
+    QApplication::setWindowIcon(assets::windowIcon());
     assets::registerFonts();
 
     QtLoop loop;
     // Every timer of the game on one 10 ms beat: one wake-up and one repaint for all of them.
     loop.setGrid(10);
-    SystemServices desktop;
     QtSound sound(loop, [](const QString& n) { return assets::sound(n); }, assets::soundNames());
 
+    // The scores: a portable copy's own file next to the program, otherwise the user's; with no
+    // usable folder the player is told once and plays on without them.
     const QString programDir = QFileInfo(desktop.programPath()).absolutePath();
     const ScoreLocation where = locateScoreFile(programDir, userDataDir());
 
@@ -81,8 +188,8 @@ int main(int argc, char** argv) {
         QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
     };
     game.exitLoop = [](int code) { QCoreApplication::exit(code); };
-    instance.onRaise = [&game] { game.bringToFront(); };
-    instance.listen();
+    instance->onRaise = [&game] { game.bringToFront(); };
+    instance->listen();
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
                      [&game](Qt::ApplicationState s) { game.activationChanged(s == Qt::ApplicationActive); });
     quitOnTerminationSignals(&app);
@@ -104,7 +211,9 @@ int main(int argc, char** argv) {
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     watchDisplay();
 
-    const int rc = QApplication::exec();
+    // An end asked for while the windows were made (a termination signal while a start-up
+    // message was open) has already left its loop: the program ends without entering another.
+    const int rc = game.endRequested() || terminationSignalled() ? 0 : QApplication::exec();
     game.shutdown();
     return rc;
 }

@@ -15,6 +15,7 @@ namespace kadro {
 #ifdef Q_OS_UNIX
 namespace {
 int signalPipe[2] = {-1, -1};
+bool signalled = false;
 
 void onSignal(int) {
     // Only async-signal-safe work here: wake the event loop.
@@ -30,7 +31,10 @@ void quitOnTerminationSignals(QObject* parent) {
         char c;
         [[maybe_unused]] const auto n = ::read(signalPipe[1], &c, 1);
         notifier->setEnabled(false);
-        QCoreApplication::quit();
+        signalled = true;
+        // Every loop ends, as at any other end: also one of a message open before the main loop
+        // runs, which quit() would leave waiting.
+        QCoreApplication::exit(0);
     });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
@@ -38,8 +42,10 @@ void quitOnTerminationSignals(QObject* parent) {
     sa.sa_flags = SA_RESTART;
     for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
 }
+bool terminationSignalled() { return signalled; }
 #else
 void quitOnTerminationSignals(QObject*) {}
+bool terminationSignalled() { return false; }
 #endif
 
 } // namespace kadro

@@ -5,4 +5,7 @@ class QObject;
 
 namespace kadro {
 void quitOnTerminationSignals(QObject* parent);
+// Whether such a request has come: one that came before the main loop ran (while a message of
+// the start-up was open) has found no loop to end.
+bool terminationSignalled();
 }

@@ -2,6 +2,7 @@
 // game screen and the early ends of the program.
 #include "app/tform1.h"
 
+#include "app/startup.h"
 #include "controls/farb_button.h"
 #include "controls/pict_btn.h"
 #include "game/pictures.h"
@@ -131,7 +132,7 @@ void TForm1::createControls() {
     Label3 = label(this, {160, 360}, 21, 0x000000, QStringLiteral("Die Bildschirmhöhe ist etwas zu klein"));
     Label3->hide();
 
-    logo_ = assets::logoFrames();
+    logo_ = pictures::logoFrames();
     grauco = picture(this, {126, 342}, pictures::bitmap(QStringLiteral("grauco")));
     grauco->setTransparent(true);
     grauco->hide();
@@ -180,9 +181,10 @@ void TForm1::FormCreate() {
     sh.blck = QImage();
 
     // The score file's path is the program's to choose (the data folder or next to the
-    // program); the document lies next to the program.
+    // program); the document lies next to the program, or where it is installed.
     Pfad = sh.desktop.programPath();
-    Inf = QDir(QFileInfo(Pfad).absolutePath()).filePath(assets::infoDocumentName());
+    Inf = infoDocumentPath(QFileInfo(Pfad).absolutePath(), QStringLiteral(KADRO_DATA_FROM_PROGRAM),
+                           assets::infoDocumentName());
     da = QFileInfo::exists(Inf);
     sh.infoThere = da;
     FarbButton3->setVisible(da);
@@ -262,7 +264,9 @@ void TForm1::FormShow() {
         w->move((width() - w->width()) / 2, w->y());
     notok->setGeometry(noton->geometry());
 
-    if (sh.desktop.workArea().height() < 1000) {
+    // On a low screen the program runs scaled down, and its work area looks high enough: the
+    // notice goes by the screen as it is, so the player knows why the game is smaller.
+    if (sh.desktop.unscaledWorkArea().height() < 1000) {
         resize(width(), 450);
         Label3->move(Label3->x(), height() - Label3->height() - 40);
         Label3->show();
@@ -545,7 +549,7 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::wave(const QString& n, int a, bool k) {
-    if (sh.ton && k) sh.sound.play(n, a == 0);
+    kadro::wave(sh, n, a, k);
 }
 
 } // namespace kadro

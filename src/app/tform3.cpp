@@ -61,7 +61,7 @@ void TForm3::FormShow() {
     show();
     raise();
     activateWindow();
-    if (sh.ton) sh.sound.play(QStringLiteral("error"), false);
+    wave(sh, QStringLiteral("error"), 1, true);
 }
 
 void TForm3::FormKeyPress(QChar key) {
@@ -71,7 +71,7 @@ void TForm3::FormKeyPress(QChar key) {
 void TForm3::weg() {
     if (leaving_) return;
     leaving_ = true;
-    if (sh.ton) sh.sound.play(QStringLiteral("blub"), true);
+    wave(sh, QStringLiteral("blub"), 0, true);
     sh.loop.block(20);
     if (closeGameScreen) closeGameScreen();
 }

@@ -69,7 +69,7 @@ void TForm4::FormShow(QWidget* over) {
 }
 
 void TForm4::ausMouseUp() {
-    if (sh.ton) sh.sound.play(QStringLiteral("blub"), false);
+    wave(sh, QStringLiteral("blub"), 1, true);
     if (onLogo) onLogo();
     close();
 }

@@ -1,5 +1,7 @@
 #include "farb_button.h"
 
+#include "platform/device_scale.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -152,7 +154,11 @@ QImage TFarbButton::renderFace() {
     const int voff = text_.vOffset();
     const TColor textColour = face_.enabled() ? clampWhite(colorToRgb(fontColor_)) : rgbColor(0, 0, 0);
 
-    QImage img(w, h, QImage::Format_RGB32);
+    // On a screen with more device pixels than logical ones the face is drawn with all of
+    // them: its text stays sharp. The shapes are whole logical pixels either way.
+    const qreal ratio = devicePixelRatioF() > 1.0 ? devicePixelRatioF() : 1.0;
+    QImage img(QSize(w, h) * ratio, QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -192,6 +198,7 @@ void TFarbButton::paintEvent(QPaintEvent*) {
     // The bottom-left pixel lies outside the rounded outline: its white is the see-through key.
     const QImage shown = keyedOut(face, face.pixel(0, face.height() - 1));
     QPainter p(this);
+    fitToDevice(p);
     p.drawImage(0, 0, shown);
 }
 

@@ -1,6 +1,8 @@
 #include "pict_btn.h"
 
 #include "draw_text.h"
+#include "platform/device_scale.h"
+#include "platform/sharp.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -366,6 +368,7 @@ bool TPictBtn::dialogChar(QChar ch) {
 
 void TPictBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    fitToDevice(p);
     const QColor back = toQColor(color());
     p.fillRect(rect(), back);
 
@@ -375,8 +378,12 @@ void TPictBtn::paintEvent(QPaintEvent*) {
         // shows correctly at once.
         const QImage* ref = reference();
         const QRgb key = ref ? rgbOf(ref->pixel(0, 0)) : rgbOf(toQColor(tc_).rgb());
+        // On a screen with the pixels for it, the face's twin drawn at twice the size.
+        const QImage twin = devicePixelRatioF() > 1.0 ? sharp::twinOf(*img) : QImage();
+        if (!twin.isNull()) img = &twin;
         if (trans_) {
             QImage shown = img->convertToFormat(QImage::Format_RGB32);
+            shown.setDevicePixelRatio(img->devicePixelRatio());
             const QRgb fill = back.rgb();
             for (int y = 0; y < shown.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));

@@ -1,6 +1,7 @@
 // The board: its codes in gitter and its picture in Feld, changed together; the stones.
 #include "controls/farb_button.h"
 #include "game/tform2.h"
+#include "platform/sharp.h"
 
 #include <QPainter>
 
@@ -14,21 +15,36 @@ int TForm2::PlatzX(int X) const { return sh.blck.width() * X + Feld->x() + rnd +
 
 int TForm2::PlatzY(int Y) const { return sh.blck.width() * Y + Feld->y() + rnd + oben->height() - 4; }
 
-void TForm2::drawToBoard(const QImage& img, int x, int y) {
-    {
-        QPainter p(&Feld->picture());
-        p.drawImage(x, y, img);
-    }
+void TForm2::drawToBoard(const QImage& img, int x, int y, const QImage& imgTwin) {
+    Feld->drawPicture(QPoint(x, y), img, imgTwin);
     Feld->pictureChanged(QRect(QPoint(x, y), img.size()));
 }
 
 void TForm2::fillBoard(const QRect& r) {
-    {
-        QPainter p(&Feld->picture());
-        p.fillRect(r, toQColor(BoardGreen));
-    }
+    Feld->fillPicture(r, toQColor(BoardGreen));
     Feld->pictureChanged(r);
 }
+
+namespace {
+// The twin of a one- or two-cell stone put together from its tinted cells.
+void twinStone(const QImage& pic, const QImage& first, const QImage& second) {
+    if (!sharp::twinsWanted()) return;
+    QImage twin(pic.size() * 2, QImage::Format_RGB32);
+    twin.setDevicePixelRatio(2.0);
+    {
+        QPainter p(&twin);
+        for (const auto& [cell, x] : {std::pair{&first, 0}, std::pair{&second, C}}) {
+            if (cell->isNull()) continue;
+            const QImage t = sharp::twinOf(*cell);
+            if (t.isNull())
+                p.drawImage(QRect(x, 0, C, C), *cell);
+            else
+                p.drawImage(x, 0, t);
+        }
+    }
+    sharp::setTwin(pic, twin, sharp::Keep::Recent);
+}
+} // namespace
 
 void TForm2::moveStein(int left, int top) {
     if (left != stein->x() || top != stein->y()) stein->move(left, top);
@@ -64,15 +80,18 @@ void TForm2::erstellen() {
     QImage pic(C * breite, C, QImage::Format_RGB32);
     const int c1 = fb(-1);
     int tag = c1 + 1;
+    QImage first = sh.blck, second;
     {
         QPainter p(&pic);
         p.drawImage(0, 0, sh.blck);
         if (breite == 2) {
             const int c2 = fb(c1);
             p.drawImage(C, 0, sh.blck);
+            second = sh.blck;
             tag |= (c2 + 1) << 4;
         }
     }
+    twinStone(pic, first, second);
     stein->setPicture(pic);
     stein->setTag(tag);
     richtung = true;
@@ -104,11 +123,14 @@ void TForm2::setCell(int x, int y, int code) {
 void TForm2::setStone(int c1, int c2) {
     breite = c2 ? 2 : 1;
     QImage pic(C * breite, C, QImage::Format_RGB32);
+    const QImage first = faerben(sh.blckTemplate, blockf[std::size_t(c1 - 1)]);
+    const QImage second = c2 ? faerben(sh.blckTemplate, blockf[std::size_t(c2 - 1)]) : QImage();
     {
         QPainter p(&pic);
-        p.drawImage(0, 0, faerben(sh.blckTemplate, blockf[std::size_t(c1 - 1)]));
-        if (c2) p.drawImage(C, 0, faerben(sh.blckTemplate, blockf[std::size_t(c2 - 1)]));
+        p.drawImage(0, 0, first);
+        if (c2) p.drawImage(C, 0, second);
     }
+    twinStone(pic, first, second);
     stein->setPicture(pic);
     stein->setTag(c1 | (c2 << 4));
     moveStein(Feld->x() + Feld->width() - rnd - C * breite - 1, stein->y());

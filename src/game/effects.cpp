@@ -2,6 +2,7 @@
 #include "controls/pict_btn.h"
 #include "game/pictures.h"
 #include "game/tform2.h"
+#include "platform/device_scale.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,7 +10,7 @@
 namespace kadro {
 
 void TForm2::wave(const QString& n, int a, bool k) {
-    if (sh.ton && k) sh.sound.play(n, a == 0);
+    kadro::wave(sh, n, a, k);
 }
 
 void TForm2::laut() {

@@ -130,9 +130,7 @@ void TForm2::WMDisplayChange() {
         return;
     }
     // Disabled rather than stopped, so that no later change of an interval revives them.
-    for (Timer* t : {Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get(), Timer5.get(), Timer6.get(),
-                     Timer7.get()})
-        t->setEnabled(false);
+    for (Timer* t : timers()) t->setEnabled(false);
     hide();
     if (showDisplayNotice) showDisplayNotice();
 }

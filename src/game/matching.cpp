@@ -3,8 +3,6 @@
 // vanishes as a pair.
 #include "game/tform2.h"
 
-#include <QPainter>
-
 namespace kadro {
 
 namespace {
@@ -35,10 +33,7 @@ void TForm2::testen(int s, int z, int /*b*/) {
         if (br) {
             if (breite == 2) (v == 0 ? linksweg : rechtsweg) = true;
             // The sprite still shows the landed stone on top of the board: paint the cell out.
-            {
-                QPainter p(&stein->picture());
-                p.fillRect(QRect(C * v, 0, C, C), toQColor(BoardGreen));
-            }
+            stein->fillPicture(QRect(C * v, 0, C, C), toQColor(BoardGreen));
             stein->pictureChanged();
         }
         rc(i, j);
@@ -88,7 +83,7 @@ void TForm2::testen(int s, int z, int /*b*/) {
     breite = 1;
     if (rechtsweg) {
         stein->setTag(stein->tag() & 7);
-        stein->setPicture(stein->picture().copy(0, 0, C, C));
+        stein->setPicture(stein->copyPicture(QRect(0, 0, C, C)));
         if (gitter[s][z + 1] > 0)
             verz();
         else
@@ -115,7 +110,7 @@ void TForm2::reihedurch() {
         const int i = C * s + rnd + 1;
         int o = C + rnd + 6;
         QImage& bm = sh.bm;
-        bm = Feld->picture().copy(QRect(i, o, C, C * (z + 1)));
+        bm = Feld->copyPicture(QRect(i, o, C, C * (z + 1)));
         const int g = oben->height() + rnd;
         int a = 0;
         do {

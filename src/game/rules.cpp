@@ -1,8 +1,13 @@
 #include "rules.h"
 
+#include "platform/sharp.h"
+
+#include <QHash>
+
 namespace kadro {
 
-QImage faerben(const QImage& templ, TColor farbe) {
+namespace {
+QImage tint(const QImage& templ, TColor farbe) {
     QImage bt = templ.convertToFormat(QImage::Format_RGB32);
     if (farbe == 0) return bt;
     const unsigned r = unsigned(redOf(farbe)), g = unsigned(greenOf(farbe)), b = unsigned(blueOf(farbe));
@@ -14,6 +19,20 @@ QImage faerben(const QImage& templ, TColor farbe) {
                            int(unsigned(qBlue(p)) * b / 255u));
         }
     }
+    return bt;
+}
+} // namespace
+
+QImage faerben(const QImage& templ, TColor farbe) {
+    if (!sharp::twinsWanted()) return tint(templ, farbe);
+    // With twins, each template and colour gives one picture, tinted once with its twin, so the
+    // board and the sprites find the twin of every stone they draw.
+    static QHash<QPair<qint64, TColor>, QImage> tinted;
+    const auto key = qMakePair(templ.cacheKey(), farbe);
+    if (const auto it = tinted.constFind(key); it != tinted.constEnd()) return *it;
+    const QImage bt = tint(templ, farbe);
+    if (const QImage t = sharp::twinOf(templ); !t.isNull()) sharp::setTwin(bt, tint(t, farbe));
+    tinted.insert(key, bt);
     return bt;
 }
 

@@ -36,4 +36,10 @@ struct Shared {
     QImage bm;         // scratch bitmap (falling strips) and backdrop tile
 };
 
+// Plays a cue while the sound is switched on and k is true; a = 0 waits until it has ended,
+// a = 1 does not. Every window plays its cues through this.
+inline void wave(Shared& sh, const QString& n, int a, bool k) {
+    if (sh.ton && k) sh.sound.play(n, a == 0);
+}
+
 } // namespace kadro

@@ -83,7 +83,7 @@ void TForm2::Timer2Timer() {
     }
     geradeeben = false;
     if (breite == 2) gitter[spalte + 1][Y] = stein->tag() >> 4;
-    drawToBoard(stein->picture(), w * spalte + rnd + 1, w * (Y + 1) + 2 * rnd);
+    drawToBoard(stein->picture(), w * spalte + rnd + 1, w * (Y + 1) + 2 * rnd, stein->twin());
     sh.loop.processMessages();
     if (newGameSince(game)) return;
     anzeigen(true);

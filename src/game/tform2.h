@@ -214,6 +214,9 @@ public:
     TPictBtn *aus = nullptr, *min = nullptr, *best = nullptr, *lsp = nullptr, *ifo = nullptr, *PT = nullptr;
     Panel* Panel1 = nullptr;
     std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7;
+    std::array<Timer*, 7> timers() const {
+        return {Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get(), Timer5.get(), Timer6.get(), Timer7.get()};
+    }
     std::vector<std::unique_ptr<TStern>> Sterner, Sternel; // stars of the right and left margin
 
 protected:
@@ -230,7 +233,8 @@ private:
     // animation may then reach the board, the points, the stone or the sound of the new one.
     bool newGameSince(int game) const { return game != game_; }
     void showList();
-    void drawToBoard(const QImage& img, int x, int y);
+    // Draws into the board picture and its twin; imgTwin: img at twice the size, when known.
+    void drawToBoard(const QImage& img, int x, int y, const QImage& imgTwin = QImage());
     void fillBoard(const QRect& r);
     void moveStein(int left, int top);
 

@@ -1,6 +1,6 @@
 #include "controls.h"
 
-#include "sprites.h"
+#include "platform/device_scale.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,25 +15,18 @@ Image::Image(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void Image::setPicture(const QImage& img) {
-    picture_ = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
-    if (autoSize_ && !picture_.isNull()) resize(picture_.size());
-    refreshKeyed();
-    update();
-}
-
 void Image::pictureChanged() {
     // The picture may have been replaced through picture(): auto-size follows it.
-    if (autoSize_ && !picture_.isNull() && size() != picture_.size()) resize(picture_.size());
+    if (autoSize_ && !picture().isNull() && size() != picture().size()) resize(picture().size());
     refreshKeyed();
+    refreshOpaque();
     update();
 }
 
 void Image::pictureChanged(const QRect& r) {
-    if (autoSize_ && !picture_.isNull() && size() != picture_.size()) resize(picture_.size());
-    if (transparent_) {
-        refreshKeyed();
-        update();
+    if (autoSize_ && !picture().isNull() && size() != picture().size()) resize(picture().size());
+    if (transparent()) {
+        pictureChanged();
     } else {
         update(r);
     }
@@ -41,34 +34,14 @@ void Image::pictureChanged(const QRect& r) {
 
 void Image::setAutoSize(bool on) {
     autoSize_ = on;
-    if (autoSize_ && !picture_.isNull()) resize(picture_.size());
-}
-
-void Image::setTransparent(bool on) {
-    if (on == transparent_) return;
-    transparent_ = on;
-    refreshKeyed();
-    update();
-}
-
-void Image::setTransparentColor(TColor c) {
-    key_ = c;
-    explicitKey_ = true;
-    refreshKeyed();
-    update();
-}
-
-QRgb Image::transparentKey() const {
-    if (explicitKey_) return toQColor(key_).rgb();
-    if (picture_.isNull()) return qRgb(0, 0, 0);
-    return picture_.pixel(0, picture_.height() - 1) | 0xFF000000u;
+    if (autoSize_ && !picture().isNull()) resize(picture().size());
 }
 
 void Image::refreshOpaque() {
     // A picture that covers the whole control without see-through pixels lets Qt skip painting
     // whatever lies beneath it: the backdrop under the board, the form under the backdrop.
-    const bool covers = !picture_.isNull() && !transparent_ &&
-                        (stretch_ || QRect(offset_, picture_.size()).contains(rect()));
+    const bool covers = !picture().isNull() && !transparent() &&
+                        (stretch_ || QRect(offset_, picture().size()).contains(rect()));
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
@@ -77,21 +50,15 @@ void Image::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
 }
 
-void Image::refreshKeyed() {
-    refreshOpaque();
-    keyed_ = transparent_ && !picture_.isNull() ? keyedImage(picture_, transparentKey()) : QImage();
-}
-
 void Image::paintEvent(QPaintEvent* e) {
-    if (picture_.isNull()) return;
+    if (picture().isNull()) return;
     QPainter p(this);
-    const QImage& img = transparent_ ? keyed_ : picture_;
-    if (stretch_) {
+    fitToDevice(p);
+    const QImage& img = shown(devicePixelRatioF() > 1.0);
+    if (stretch_)
         p.drawImage(rect(), img);
-    } else {
-        const QRect r = e->rect().intersected(img.rect().translated(offset_));
-        p.drawImage(r.topLeft(), img, r.translated(-offset_));
-    }
+    else
+        drawPart(p, img, offset_, e->rect());
 }
 
 void Image::mousePressEvent(QMouseEvent* e) {
@@ -181,6 +148,7 @@ void Label::fit() {
 
 void Label::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    fitToDevice(p);
     if (!transparent_) p.fillRect(rect(), toQColor(background_));
     p.setPen(toQColor(color_));
     p.setFont(font());
@@ -209,6 +177,7 @@ void Panel::setColor(TColor c) {
 
 void Panel::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    fitToDevice(p);
     p.fillRect(e->rect(), toQColor(color_));
 }
 
@@ -257,6 +226,7 @@ void Form::setColor(TColor c) {
 
 void Form::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    fitToDevice(p);
     p.fillRect(e->rect(), toQColor(color_));
 }
 

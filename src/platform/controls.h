@@ -2,6 +2,7 @@
 // Small widget classes in the shape the game's screens are written in: pictures, labels,
 // a panel and a borderless form whose key handlers see every key first.
 #include "colour.h"
+#include "pictured.h"
 
 #include <QCursor>
 #include <QFont>
@@ -9,6 +10,8 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+
+class QPainter;
 
 namespace kadro {
 
@@ -48,28 +51,20 @@ struct MouseHandlers {
     std::function<void()> click, enter, leave;
 };
 
-// A picture control. The picture is a QImage the owner draws into (picture()), then
-// calls update() for the part it changed. With autoSize the control takes the picture's
-// size. With transparent the colour of the picture's bottom-left pixel does not show.
-class Image : public QWidget {
+// A picture control. The picture (platform/pictured.h) is a QImage the owner draws into
+// (picture()), then calls pictureChanged() for the part it changed. With autoSize the control
+// takes the picture's size.
+class Image : public QWidget, public Pictured {
     Q_OBJECT
 public:
     explicit Image(QWidget* parent = nullptr);
 
-    QImage& picture() { return picture_; }
-    const QImage& picture() const { return picture_; }
-    void setPicture(const QImage& img);
-    // Call after drawing into picture(): repaints, and refreshes the transparency mask.
-    void pictureChanged();
-    void pictureChanged(const QRect& r);
+    void pictureChanged() override;
+    void pictureChanged(const QRect& r) override;
+    QSize pictureArea() const override { return size(); }
 
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
-    bool transparent() const { return transparent_; }
-    void setTransparent(bool on);
-    // The transparent colour: the picture's bottom-left pixel unless set explicitly.
-    void setTransparentColor(TColor c);
-    QRgb transparentKey() const;
     // Stretch the picture to the control's size instead of drawing it at 1:1.
     void setStretch(bool on) {
         stretch_ = on;
@@ -99,16 +94,10 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    void refreshKeyed();
     void refreshOpaque();
-    QImage picture_;
-    QImage keyed_; // the picture with the transparent colour turned into alpha 0
     bool autoSize_ = false;
-    bool transparent_ = false;
-    bool explicitKey_ = false;
     bool stretch_ = false;
     QPoint offset_;
-    TColor key_ = 0;
     int tag_ = 0;
     bool pressed_ = false;
 };

@@ -29,6 +29,8 @@ QRect SystemServices::workArea() const {
     return QRect(0, 0, 1024, 768);
 }
 
+QRect SystemServices::unscaledWorkArea() const { return unscaled_.value_or(workArea()); }
+
 QPoint SystemServices::cursorPos() const { return QCursor::pos(); }
 
 void SystemServices::setCursorPos(QPoint p) { QCursor::setPos(p); }

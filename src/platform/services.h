@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTemporaryDir;
 
@@ -15,6 +16,9 @@ public:
     virtual ~DesktopServices() = default;
     // The primary screen's work area (the screen less task bars and panels), in screen pixels.
     virtual QRect workArea() const = 0;
+    // The work area as the screen had it before the program scaled itself down to fit it; the
+    // work area itself when it did not. It tells whether the screen is too low for the game.
+    virtual QRect unscaledWorkArea() const { return workArea(); }
     virtual QPoint cursorPos() const = 0;
     virtual void setCursorPos(QPoint p) = 0;
     // The name of the signed-in user; empty when it cannot be read.
@@ -34,6 +38,9 @@ public:
     SystemServices();
     ~SystemServices() override;
     QRect workArea() const override;
+    QRect unscaledWorkArea() const override;
+    // Set once the program has scaled itself: the work area it measured before.
+    void setUnscaledWorkArea(const QRect& area) { unscaled_ = area; }
     QPoint cursorPos() const override;
     void setCursorPos(QPoint p) override;
     QString userName() const override;
@@ -46,6 +53,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> temp_;
+    std::optional<QRect> unscaled_;
 };
 
 // A scriptable stand-in for tests.
@@ -54,6 +62,7 @@ public:
     FakeServices();
     ~FakeServices() override;
     QRect area{0, 0, 1920, 1080};
+    std::optional<QRect> unscaled; // the work area before scaling, when the program scaled
     QPoint cursor{0, 0};
     QString user{QStringLiteral("tester")};
     QString program{QStringLiteral("/tmp/kadro-test/kadro")};
@@ -65,6 +74,7 @@ public:
     int setCursorCalls = 0;
 
     QRect workArea() const override { return area; }
+    QRect unscaledWorkArea() const override { return unscaled.value_or(area); }
     QPoint cursorPos() const override { return cursor; }
     void setCursorPos(QPoint p) override {
         cursor = p;

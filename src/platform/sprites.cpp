@@ -1,5 +1,7 @@
 #include "sprites.h"
 
+#include "device_scale.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,21 +10,6 @@
 #include <cmath>
 
 namespace kadro {
-
-QImage keyedImage(const QImage& picture, QRgb key) {
-    key &= 0xFFFFFFu;
-    QImage keyed = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Compare in 32-bit pixels: the picture may come in another format (24-bit lines).
-    const bool rgb32 = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
-    const QImage source = rgb32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < keyed.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < keyed.width(); ++x)
-            if ((src[x] & 0xFFFFFFu) == key) line[x] = 0;
-    }
-    return keyed;
-}
 
 // ---------------------------------------------------------------- Sprite
 
@@ -80,60 +67,31 @@ void Sprite::stackUnder(const Sprite& other) {
 
 QSize Sprite::pictureSize() const {
     // Logical size: a picture made for a denser screen shows at the same size.
-    const QSizeF s = picture_.deviceIndependentSize();
+    const QSizeF s = picture().deviceIndependentSize();
     return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
-}
-
-void Sprite::setPicture(const QImage& img) {
-    picture_ = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
-    pictureChanged();
 }
 
 void Sprite::pictureChanged() {
     // The picture may have been replaced through picture(): auto-size follows it.
-    if (autoSize_ && !picture_.isNull()) resize(pictureSize());
+    if (autoSize_ && !picture().isNull()) resize(pictureSize());
     refreshKeyed();
     changed(geometry_);
 }
 
 void Sprite::pictureChanged(const QRect& r) {
-    if (autoSize_ && !picture_.isNull() && size() != pictureSize()) resize(pictureSize());
-    if (transparent_) {
+    if (autoSize_ && !picture().isNull() && size() != pictureSize()) resize(pictureSize());
+    if (transparent()) {
         pictureChanged();
         return;
     }
-    const qreal d = picture_.devicePixelRatio();
+    const qreal d = picture().devicePixelRatio();
     const QRect logical = QRectF(QPointF(r.topLeft()) / d, QSizeF(r.size()) / d).toAlignedRect();
     changed(logical.translated(pos() + offset_) & geometry_);
 }
 
 void Sprite::setAutoSize(bool on) {
     autoSize_ = on;
-    if (autoSize_ && !picture_.isNull()) resize(pictureSize());
-}
-
-void Sprite::setTransparent(bool on) {
-    if (on == transparent_) return;
-    transparent_ = on;
-    refreshKeyed();
-    changed(geometry_);
-}
-
-void Sprite::setTransparentColor(TColor c) {
-    key_ = c;
-    explicitKey_ = true;
-    refreshKeyed();
-    changed(geometry_);
-}
-
-QRgb Sprite::transparentKey() const {
-    if (explicitKey_) return toQColor(key_).rgb();
-    if (picture_.isNull()) return qRgb(0, 0, 0);
-    return picture_.pixel(0, picture_.height() - 1) | 0xFF000000u;
-}
-
-void Sprite::refreshKeyed() {
-    keyed_ = transparent_ && !picture_.isNull() ? keyedImage(picture_, transparentKey()) : QImage();
+    if (autoSize_ && !picture().isNull()) resize(pictureSize());
 }
 
 void Sprite::setOffset(QPoint p) {
@@ -143,22 +101,12 @@ void Sprite::setOffset(QPoint p) {
 }
 
 void Sprite::paint(QPainter& p, const QRect& area) const {
-    drawPart(p, transparent_ ? keyed_ : picture_, pos() + offset_, area);
+    drawPart(p, shown(p.device()->devicePixelRatio() > 1.0), pos() + offset_, area);
 }
 
 bool Sprite::covers(const QRect& area) const {
-    return !transparent_ && !picture_.isNull() && geometry_.contains(area) &&
+    return !transparent() && !picture().isNull() && geometry_.contains(area) &&
            QRect(pos() + offset_, pictureSize()).contains(area);
-}
-
-void Sprite::drawPart(QPainter& p, const QImage& img, QPoint at, const QRect& area) {
-    if (img.isNull()) return;
-    const QSizeF logical = img.deviceIndependentSize();
-    const QRect part = area & QRect(at, QSize(int(std::ceil(logical.width())), int(std::ceil(logical.height()))));
-    if (part.isEmpty()) return;
-    // The source in the picture's own pixels, the target in logical ones.
-    const qreal d = img.devicePixelRatio();
-    p.drawImage(QRectF(part), img, QRectF(QPointF(part.topLeft() - at) * d, QSizeF(part.size()) * d));
 }
 
 // ---------------------------------------------------------------- FramePacer
@@ -253,7 +201,14 @@ void SpriteCanvas::showEvent(QShowEvent* e) {
 
 void SpriteCanvas::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    for (const QRect& r : e->region()) {
+    fitToDevice(p);
+    // On a screen scaled between whole device pixels, the device pixels at a rectangle's edges
+    // lie partly outside it: each rectangle is painted a pixel wider all round, and Qt's own clip
+    // keeps the paint to the device pixels that changed.
+    const qreal scale = p.deviceTransform().m11();
+    const int margin = std::abs(scale - std::round(scale)) > 1e-6 ? 1 : 0;
+    for (QRect r : e->region()) {
+        r = r.adjusted(-margin, -margin, margin, margin) & rect();
         p.setClipRect(r);
         // From the topmost sprite that covers the rectangle: nothing beneath it shows there.
         auto first = sprites_.cbegin();

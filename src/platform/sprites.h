@@ -3,8 +3,8 @@
 // far less as one widget that repaints the rectangles that changed than as a stack of child
 // widgets, which makes Qt do region bookkeeping, see-through repaints beneath each child and
 // many small flushes for every move.
-#include "colour.h"
 #include "loop.h"
+#include "pictured.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -17,9 +17,11 @@ namespace kadro {
 class SpriteCanvas;
 
 // A picture on a SpriteCanvas, with the geometry and visibility calls of a widget; coordinates
-// are the canvas's, which owns it (made with new, like a child widget). It shows its picture 1:1 (at the picture's logical size) with the picture's
-// top-left corner at pos() + offset, clipped to the sprite. A new sprite is shown, on top.
-class Sprite {
+// are the canvas's, which owns it (made with new, like a child widget). It shows its picture at
+// the picture's logical size, with the picture's top-left corner at pos() + offset, clipped to
+// the sprite; on a screen with more device pixels than logical ones from the picture's twin when
+// it has one. A new sprite is shown, on top.
+class Sprite : public Pictured {
 public:
     explicit Sprite(SpriteCanvas& canvas);
     virtual ~Sprite();
@@ -48,18 +50,12 @@ public:
     void lower();
     void stackUnder(const Sprite& other);
 
-    // The picture, which the owner may draw into; then pictureChanged() for what changed.
-    QImage& picture() { return picture_; }
-    const QImage& picture() const { return picture_; }
-    void setPicture(const QImage& img);
-    void pictureChanged();
-    void pictureChanged(const QRect& r); // in picture coordinates
+    // The picture (platform/pictured.h), which the owner may draw into; then pictureChanged()
+    // for what changed.
+    void pictureChanged() override;
+    void pictureChanged(const QRect& r) override; // in picture coordinates
+    QSize pictureArea() const override { return size(); }
     void setAutoSize(bool on);
-    // With transparent the picture's key colour does not show: its bottom-left pixel, or the
-    // colour set with setTransparentColor.
-    void setTransparent(bool on);
-    void setTransparentColor(TColor c);
-    QRgb transparentKey() const;
     void setOffset(QPoint p);
 
     int tag() const { return tag_; }
@@ -80,10 +76,6 @@ public:
     // beneath it there need not be painted.
     virtual bool covers(const QRect& area) const;
 
-    // Draws the part within area of img placed with its top-left corner at `at` (canvas
-    // coordinates, logical pixels).
-    static void drawPart(QPainter& p, const QImage& img, QPoint at, const QRect& area);
-
 protected:
     // Repaints this part of the canvas (canvas coordinates) if the sprite is shown.
     void changed(const QRect& r) const;
@@ -91,19 +83,13 @@ protected:
 
 private:
     QSize pictureSize() const;
-    void refreshKeyed();
     SpriteCanvas& canvas_;
     QRect geometry_;
-    QImage picture_;
-    QImage keyed_; // the picture with its key colour turned into alpha 0
     QPoint offset_;
     QCursor cursor_;
-    TColor key_ = 0;
     int tag_ = 0;
     bool hidden_ = false;
     bool autoSize_ = false;
-    bool transparent_ = false;
-    bool explicitKey_ = false;
     bool hasCursor_ = false;
 };
 
@@ -184,9 +170,5 @@ private:
     QObject* watched_ = nullptr; // the window whose repaints the waiting changes join
     bool dying_ = false;
 };
-
-// The picture with its key colour turned into alpha 0 (premultiplied ARGB), for pictures drawn
-// with colour-key transparency.
-QImage keyedImage(const QImage& picture, QRgb key);
 
 } // namespace kadro

@@ -144,12 +144,6 @@ QString scoreFileSection() {
     return QStringLiteral("Setup");
 }
 
-QString scoreFilePath(const QString& programDir, const QString& dataDir) {
-    if (canCreateFilesIn(programDir)) return QDir(programDir).filePath(scoreFileName());
-    QDir().mkpath(dataDir);
-    return QDir(dataDir).filePath(scoreFileName());
-}
-
 QString userDataDir() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // Qt puts the data folder under $XDG_DATA_HOME when that is absolute, else under $HOME, and
@@ -172,10 +166,24 @@ QString noDataFolderMessage(const QString& dataDir) {
 }
 
 ScoreLocation locateScoreFile(const QString& programDir, const QString& dataDir) {
-    if (canCreateFilesIn(programDir)) return {QDir(programDir).filePath(scoreFileName()), QString()};
-    if (!dataDir.isEmpty() && QDir::isAbsolutePath(dataDir) && QDir().mkpath(dataDir) && canCreateFilesIn(dataDir))
-        return {QDir(dataDir).filePath(scoreFileName()), QString()};
-    return {QString(), noDataFolderMessage(dataDir)};
+    const QString portable = programDir.isEmpty() ? QString() : QDir(programDir).filePath(scoreFileName());
+    const QFileInfo there(portable);
+    const bool portableCopy = !portable.isEmpty() && there.isFile() && !there.isSymLink();
+    if (portableCopy && canCreateFilesIn(programDir)) return {portable, QString()};
+    if (dataDir.isEmpty() || !QDir::isAbsolutePath(dataDir) || !QDir().mkpath(dataDir) || !canCreateFilesIn(dataDir))
+        return {QString(), noDataFolderMessage(dataDir)};
+    const QString personal = QDir(dataDir).filePath(scoreFileName());
+    // A portable copy on a medium that cannot be written: its list goes along, written in one
+    // step like every other write of the file. Should the copy fail, the game starts afresh.
+    if (portableCopy && !QFileInfo::exists(personal) && !QFileInfo(personal).isSymLink()) {
+        if (const auto bytes = readAll(portable)) {
+            try {
+                replaceFile(personal, *bytes);
+            } catch (const IniWriteError&) {
+            }
+        }
+    }
+    return {personal, QString()};
 }
 
 int removeLeftovers(const QString& path) {

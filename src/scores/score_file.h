@@ -21,11 +21,6 @@ namespace kadro {
 QString scoreFileName();    // "KD_MRK"
 QString scoreFileSection(); // "Setup"
 
-// Where the file lives: next to the executable when that directory is writable (a portable
-// installation), otherwise in dataDir (the user's application data directory), which is
-// created when missing.
-QString scoreFilePath(const QString& programDir, const QString& dataDir);
-
 // The user's data folder for the file (QStandardPaths' AppDataLocation, so the application's
 // and organisation's names must be set), or "" when there is none: on Linux and the other
 // XDG systems when XDG_DATA_HOME is not an absolute path and HOME is unset, empty, relative or
@@ -36,9 +31,13 @@ struct ScoreLocation {
     QString path;    // the score file; "" when the scores cannot be kept
     QString message; // when path is "": what to tell the player, once
 };
-// Like scoreFilePath, but a data folder that is missing ("") or cannot be created or written
-// gives no path and the message noDataFolderMessage(dataDir); the game then plays without
-// keeping scores or settings.
+// Where the file lives. Per user by default: in dataDir (userDataDir()), which is created when
+// missing. A KD_MRK already next to the program (a regular file, in a folder the program may
+// write) makes a portable copy that keeps its file there; so does the file an earlier version
+// wrote next to the program of a build folder. A portable file whose folder cannot be written
+// gives way to the user's file, which starts as a copy of it when there is none yet. A data
+// folder that is missing ("") or cannot be created or written gives no path and the message
+// noDataFolderMessage(dataDir); the game then plays without keeping scores or settings.
 ScoreLocation locateScoreFile(const QString& programDir, const QString& dataDir);
 // "Kein Ordner für die Punkteliste gefunden: Punkte und Einstellungen werden nicht gespeichert."
 // (no dataDir), or "Der Ordner <dataDir> für die Punkteliste kann nicht angelegt oder beschrieben

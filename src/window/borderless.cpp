@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/services.h"
+#include "platform/sharp.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -112,8 +113,16 @@ void Rahmen(QImage& picture, TColor hell, TColor dunkel, int rand) {
     }
 }
 
-void Rahmen(Image& control, TColor hell, TColor dunkel, int rand) {
-    Rahmen(control.picture(), hell, dunkel, rand);
+void Rahmen(Pictured& control, TColor hell, TColor dunkel, int rand) {
+    if (!control.hasTwin()) {
+        Rahmen(control.picture(), hell, dunkel, rand);
+    } else {
+        // The frame on a see-through sheet, laid over the picture and, doubled, over its twin.
+        QImage frame(control.picture().size(), QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        Rahmen(frame, hell, dunkel, rand);
+        control.drawPicture(QPoint(0, 0), frame);
+    }
     control.pictureChanged();
 }
 
@@ -132,23 +141,23 @@ QSize tileCounts(QSize area, QSize tile) {
                  std::max(area.height(), 0) / tile.height() + 1);
 }
 
-void hintergrund(Image& H, const QImage& tile) {
-    hintergrund(H.picture(), H.size(), tile);
-    H.pictureChanged();
-}
-
-void hintergrund(QImage& pic, QSize area, const QImage& tile) {
-    const QSize counts = tileCounts(area, tile.size());
+void hintergrund(Pictured& H, const QImage& tile) {
+    const QSize counts = tileCounts(H.pictureArea(), tile.size());
+    QImage& pic = H.picture();
     if (pic.isNull()) {
-        pic = QImage(area, QImage::Format_RGB32);
+        pic = QImage(H.pictureArea(), QImage::Format_RGB32);
         pic.fill(Qt::white);
     }
     const QImage t = tile.convertToFormat(QImage::Format_RGB32);
-    QPainter p(&pic);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (int y = 0; y < counts.height(); ++y)
-        for (int x = 0; x < counts.width(); ++x)
-            p.drawImage(x * t.width(), y * t.height(), t);
+    // With a twin of the tile, the backdrop gets one as well.
+    const QImage tileTwin = sharp::twinOf(tile);
+    if (!tileTwin.isNull()) H.makeTwin();
+    H.paintBoth([&](QPainter& p, bool twin) {
+        for (int y = 0; y < counts.height(); ++y)
+            for (int x = 0; x < counts.width(); ++x)
+                p.drawImage(x * t.width(), y * t.height(), twin ? tileTwin : t);
+    });
+    H.pictureChanged();
 }
 
 } // namespace kadro

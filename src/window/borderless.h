@@ -17,6 +17,7 @@ namespace kadro {
 
 class DesktopServices;
 class Image;
+class Pictured;
 struct MouseHandlers;
 
 // The drag in progress; one for all windows together, owned by the application object.
@@ -58,8 +59,8 @@ void minimieren();
 // and top, then dunkel on the right and bottom, each line one pixel further inside. Lines
 // leave out their end point. Nothing is drawn for rand below 0.
 void Rahmen(QImage& picture, TColor hell, TColor dunkel, int rand);
-// The same on an Image control's picture, which is then shown.
-void Rahmen(Image& control, TColor hell, TColor dunkel, int rand);
+// The same on a control's or sprite's picture and its twin, which are then shown.
+void Rahmen(Pictured& control, TColor hell, TColor dunkel, int rand);
 
 // Turns img into a framed backdrop over a whole client area of that size and colour: filled
 // with the colour, framed light 0x77CF77 and dark 0x008F00. The notices draw their frame with a
@@ -70,11 +71,10 @@ void H23(QSize client, TColor colour, Image& img);
 // so the right and bottom edges get a cut tile. Throws std::invalid_argument for an empty tile.
 QSize tileCounts(QSize area, QSize tile);
 
-// Covers the Image control's picture with copies of tile, drawn opaque from the top-left
-// corner, over the control's size (a control without a picture gets one of its own size).
-// Throws std::invalid_argument for an empty tile, leaving the picture untouched.
-void hintergrund(Image& H, const QImage& tile);
-// The same on a picture that covers an area of that size (a picture that is null gets one).
-void hintergrund(QImage& picture, QSize area, const QImage& tile);
+// Covers the control's or sprite's picture with copies of tile, drawn opaque from the top-left
+// corner, over the area it is shown in (one without a picture gets one of that size); with the
+// tile's twin, the picture gets a twin too. Throws std::invalid_argument for an empty tile,
+// leaving the picture untouched.
+void hintergrund(Pictured& H, const QImage& tile);
 
 } // namespace kadro

@@ -1,5 +1,7 @@
 #include "window/hint_window.h"
 
+#include "platform/device_scale.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -95,6 +97,7 @@ bool TMyHintWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TMyHintWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    fitToDevice(p);
     p.fillRect(rect(), toQColor(kColour));
     p.setPen(Qt::black);
     p.setFont(font());

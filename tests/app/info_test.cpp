@@ -189,6 +189,7 @@ TEST_F(InfoDocument, TheNoticeIsDraggedOnlyWithinItsWindow) {
     f2().ifo->mouse.up(Qt::LeftButton, {});
     TForm4& n = app->form4();
     const QRect owner = f2().geometry();
+    const QPoint home(f2().x() + (654 - 354) / 2, f2().y() + (1000 - 213) / 2);
     struct Case {
         QPoint by;
         QPoint expected;
@@ -196,17 +197,16 @@ TEST_F(InfoDocument, TheNoticeIsDraggedOnlyWithinItsWindow) {
     const Case cases[] = {
         {{-2000, -2000}, owner.topLeft()},
         {{2000, 2000}, {owner.x() + owner.width() - n.width(), owner.y() + owner.height() - n.height()}},
-        {{10, -5}, n.pos() + QPoint(10, -5)},
+        {{10, -5}, home + QPoint(10, -5)},
     };
     for (const Case& c : cases) {
-        const QPoint home = QPoint(f2().x() + (654 - 354) / 2, f2().y() + (1000 - 213) / 2);
         n.move(home);
         desktop.cursor = home + QPoint(50, 50);
         n.higMouseDown();
         desktop.cursor += c.by;
         n.higMouseMove();
         n.higMouseUp();
-        EXPECT_EQ(n.pos(), c.by == QPoint(10, -5) ? home + c.by : c.expected) << c.by.x();
+        EXPECT_EQ(n.pos(), c.expected) << c.by.x();
     }
 }
 

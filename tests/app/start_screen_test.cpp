@@ -59,13 +59,21 @@ TEST_F(StartScreen, WithoutTheDocumentTheRowHasTwoButtons) {
 }
 
 TEST_F(StartScreen, ALowScreenGetsTheTallerWindowWithItsNotice) {
+    // unscaled: the program runs scaled down to fit and its work area looks this high to it;
+    // the notice still goes by the screen as it is.
     struct Case {
         int height;
+        int unscaled;
         int windowHeight;
         bool notice;
     };
-    for (const Case c : {Case{999, 450, true}, Case{1000, 407, false}}) {
-        SCOPED_TRACE(c.height);
+    for (const Case c : {Case{999, 0, 450, true}, Case{1000, 0, 407, false}, Case{1010, 768, 450, true},
+                         Case{1010, 999, 450, true}, Case{1010, 1000, 407, false}}) {
+        SCOPED_TRACE(testing::Message() << c.height << " " << c.unscaled);
+        if (c.unscaled)
+            desktop.unscaled = QRect(0, 0, 1366, c.unscaled);
+        else
+            desktop.unscaled.reset();
         start({0, 0, 1920, c.height});
         EXPECT_EQ(f1().height(), c.windowHeight);
         EXPECT_EQ(!f1().Label3->isHidden(), c.notice);

@@ -12,7 +12,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
 
 import os
 import stat
-import subprocess
 import sys
 import time
 
@@ -44,8 +43,7 @@ def run(args, checks):
         os.chmod(stub, stat.S_IRWXU)
         with open(answer, "w") as f:
             f.write("0")
-        env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=game.runtime,
-                    PATH=stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
+        env = game.env(x, PATH=stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
         proc = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "kadro.log"))
         start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
         if not checks.check(bool(start), "the start screen appears"):
@@ -98,10 +96,7 @@ def run(args, checks):
         # The game screen's key I alone takes no failure path; Esc ends the program.
         x.run("xdotool", "windowfocus", "--sync", str(wid))
         x.run("xdotool", "key", "Escape")
-        try:
-            status = proc.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(proc)
         checks.check(status == 0, "Esc ends the program", f"status {status}")
     finally:
         if game:

@@ -9,7 +9,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -214,12 +213,9 @@ def play(args, checks):
 
         # Esc ends the program; the score file is written next to the private copy.
         x.run("xdotool", "key", "Escape")
-        try:
-            status = proc.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(proc)
         checks.check(status == 0, "Esc ends the program", f"exit status {status}")
-        checks.check(os.path.exists(os.path.join(game.dir, "KD_MRK")), "score file KD_MRK written in its folder")
+        checks.check(os.path.exists(game.score_file), "score file KD_MRK written in the user's data folder")
     finally:
         if game:
             game.close()

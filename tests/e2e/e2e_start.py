@@ -10,7 +10,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -31,7 +30,7 @@ def run(args, checks):
         wm = xs.spawn(["openbox", "--sm-disable"], env=x.env(), log=os.path.join(args.shots, "openbox.log"))
         xs.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK" in x.run("xprop", "-root", check=False), 10.0, 0.05)
         game = xs.GameCopy(args.game, args.info)
-        env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=game.runtime)
+        env = game.env(x)
 
         def launch(name):
             return xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, name))
@@ -96,10 +95,7 @@ def run(args, checks):
         gone = xs.wait_for(lambda: not xs.viewable(x, wid), 5.0)
         checks.check(gone, "the game screen can be minimised")
         second = launch("second.log")
-        try:
-            status = second.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(second)
         checks.check(status == 0, "a second start ends with exit status 0", f"status {status}")
         back = xs.wait_for(lambda: xs.viewable(x, wid), 5.0)
         checks.check(back, "the running copy comes back to the screen")
@@ -113,7 +109,16 @@ def run(args, checks):
         again = game.proc = launch("again.log")
         appeared = xs.wait_for(lambda: again.poll() is None and xs.find_window(x), 20.0)
         checks.check(bool(appeared), "after a killed copy the next start runs")
+        # A termination signal ends it in order: exit status 0, the score file stored.
+        time.sleep(0.5)
+        again.terminate()
+        code = xs.exit_status(again)
         xs.stop(again)
+        checks.check(code == 0, "SIGTERM ends the program in order", f"status {code}")
+        mrk = game.score_file
+        if os.path.exists(mrk):
+            with open(mrk, "rb") as f:
+                checks.check(b"[Setup]" not in f.read(), "the score file is left in its stored form")
 
         # Two copies at the same instant: exactly one stays.
         xs.wait_for(lambda: not xs.visible_windows(x), 5.0)
@@ -132,10 +137,7 @@ def run(args, checks):
                 x.run("xdotool", "windowactivate", "--sync", str(w), check=False)
                 x.run("xdotool", "windowfocus", "--sync", str(w), check=False)
                 x.run("xdotool", "key", "Escape")
-            try:
-                code = p.wait(10)
-            except subprocess.TimeoutExpired:
-                code = None
+            code = xs.exit_status(p)
             checks.check(code == 0, "Esc on the start screen ends the program", f"status {code}")
         leftovers = [f for f in os.listdir(game.runtime) if not f.startswith(".")]
         checks.check(not any(f.endswith(".lock") for f in leftovers), "an orderly end leaves no lock file",

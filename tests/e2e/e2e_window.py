@@ -12,7 +12,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -88,7 +87,7 @@ def run(args, checks):
         wm = xs.spawn(["openbox", "--sm-disable"], env=x.env(), log=os.path.join(args.shots, "openbox.log"))
         xs.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK" in x.run("xprop", "-root", check=False), 10.0, 0.05)
         game = xs.GameCopy(args.game, args.info)
-        env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=game.runtime)
+        env = game.env(x)
         proc = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "kadro.log"))
         wid = hand_over(x, checks, proc)
         if not wid:
@@ -181,12 +180,9 @@ def run(args, checks):
                      f"{green:.0%} panel green")
         bx, by = origin[0] + PANEL[0] + PANEL[2] - 40 - 15 + 20, origin[1] + PANEL[1] + 15 + 20
         x.run("xdotool", "mousemove", str(bx), str(by), "click", "1")
-        try:
-            status = proc.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(proc)
         checks.check(status == 0, "the end button on the panel ends the program", f"status {status}")
-        checks.check(os.path.exists(os.path.join(game.dir, "KD_MRK")), "the score file is written")
+        checks.check(os.path.exists(game.score_file), "the score file is written")
 
         # A second run: the display notice after a resolution change.
         proc = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "kadro-2.log"))
@@ -206,12 +202,9 @@ def run(args, checks):
             checks.check(start not in xs.visible_windows(x), "the start screen has left the screen")
             xs.focus(x, notice)
             x.run("xdotool", "key", "Return")
-        try:
-            status = proc.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = xs.exit_status(proc)
         checks.check(status == 0, "Enter on the notice ends the program", f"status {status}")
-        with open(os.path.join(game.dir, "KD_MRK"), "rb") as f:
+        with open(game.score_file, "rb") as f:
             checks.check(b"[Setup]" not in f.read(), "the score file is left scrambled")
     finally:
         xs.stop(other)

@@ -58,6 +58,14 @@ def stop(proc, grace=3.0):
         proc.wait()
 
 
+def exit_status(proc, timeout=10.0):
+    """The process's exit status once it has ended, None when it is still running after timeout."""
+    try:
+        return proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 def wait_for(predicate, timeout, step=0.02):
     """Polls predicate until it returns a true value or timeout seconds pass; returns the value."""
     deadline = time.monotonic() + timeout
@@ -119,8 +127,9 @@ class Xvfb:
 
 
 class GameCopy:
-    """The game's executable and its information document copied into a private folder, so
-    its score file (written next to the executable) never touches a shared one."""
+    """The game's executable and its information document copied into a private folder, with
+    a runtime folder and a data folder of its own, so its lock and its score file (kept per user,
+    in the data folder) never touch a shared one."""
 
     def __init__(self, game, info=None):
         self.dir = tempfile.mkdtemp(prefix="kadro-e2e-")
@@ -130,11 +139,16 @@ class GameCopy:
             shutil.copy2(info, self.dir)
         self.runtime = os.path.join(self.dir, "runtime")
         os.mkdir(self.runtime, 0o700)
+        self.data = os.path.join(self.dir, "data")
+        self.score_file = os.path.join(self.data, "ZEL-Software", "KALEIDROP", "KD_MRK")
         self.proc = None
 
+    def env(self, x, **extra):
+        """The environment the copy runs in on the X server x."""
+        return x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime, XDG_DATA_HOME=self.data, **extra)
+
     def start(self, x, log=None):
-        env = x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime)
-        self.proc = spawn([self.exe], env=env, cwd=self.dir, log=log)
+        self.proc = spawn([self.exe], env=self.env(x), cwd=self.dir, log=log)
         return self.proc
 
     def close(self):

@@ -48,16 +48,11 @@ TEST(StopAndStart, TheReportedScriptKeepsTheStoneOnTheBoard) {
     EXPECT_NE(r.end, QStringLiteral("running"));
 }
 
-using StopAndStartGame = GameFixture;
-
-// Stops and starts again at every millisecond of one landing that removes a run, lets a cell
-// fall and removes a pair, with 0 to 23 ms between the two clicks. After the new start nothing
-// of the old landing may touch the new game: with no drop, its board stays empty, it has no
-// points and one stone, in the lane, and no landing cue sounds.
-TEST_F(StopAndStartGame, AtEveryMomentOfALandingTheNewGameIsUntouched) {
-    // The landing: a two-cell stone (3, 5) on column 0's run of 3s; its left cell and the run
-    // vanish, its right cell falls onto the 5 in column 1 and vanishes with it.
-    const auto prepare = [&] {
+class StopAndStartGame : public GameFixture {
+protected:
+    // A game whose first stone, a two-cell (3, 5), drops onto column 0's run of 3s: its left
+    // cell and the run vanish, its right cell falls onto the 5 in column 1 and vanishes with it.
+    void startWithALanding() {
         form->startClick();
         form->setCell(0, 12, 3);
         form->setCell(0, 13, 3);
@@ -65,11 +60,18 @@ TEST_F(StopAndStartGame, AtEveryMomentOfALandingTheNewGameIsUntouched) {
         form->setStone(3, 5);
         form->stein->move(form->PlatzX(0), form->stein->y());
         form->setDrop(true);
-    };
+    }
+};
+
+// Stops and starts again at every millisecond of one landing that removes a run, lets a cell
+// fall and removes a pair, with 0 to 23 ms between the two clicks. After the new start nothing
+// of the old landing may touch the new game: with no drop, its board stays empty, it has no
+// points and one stone, in the lane, and no landing cue sounds.
+TEST_F(StopAndStartGame, AtEveryMomentOfALandingTheNewGameIsUntouched) {
     const int laneTop = form->Feld->y() + rnd + 3; // where a new stone shuttles
 
     // How long the landing lasts, from the drop to the next stone.
-    prepare();
+    startWithALanding();
     const int created = form->stonesCreated();
     const qint64 dropped = loop.now();
     ASSERT_TRUE(runUntil([&] { return form->stonesCreated() != created; }));
@@ -85,7 +87,7 @@ TEST_F(StopAndStartGame, AtEveryMomentOfALandingTheNewGameIsUntouched) {
     QString failure;
     for (qint64 at = 0; at <= landing + 10 && failure.isEmpty(); ++at) {
         for (const int gap : {0, 1, 10, 23}) {
-            prepare();
+            startWithALanding();
             const qint64 t0 = loop.now();
             int stones = 0;
             std::size_t cues = 0;
@@ -142,13 +144,7 @@ TEST_F(StopAndStartGame, AtEveryMomentOfALandingTheNewGameIsUntouched) {
 TEST_F(StopAndStartGame, AStopAtEveryMomentOfALandingLeavesTheBoardClear) {
     QString failure;
     for (qint64 at = 0; at <= 2500 && failure.isEmpty(); at += 2) {
-        form->startClick();
-        form->setCell(0, 12, 3);
-        form->setCell(0, 13, 3);
-        form->setCell(1, 13, 5);
-        form->setStone(3, 5);
-        form->stein->move(form->PlatzX(0), form->stein->y());
-        form->setDrop(true);
+        startWithALanding();
         const qint64 t0 = loop.now();
         loop.post(t0 + at, [&] { form->startClick(); }); // stop
         loop.runUntil(t0 + at + 2000);

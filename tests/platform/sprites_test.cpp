@@ -1,15 +1,18 @@
 // Sprites on one canvas: what reaches the screen after each kind of change, the pacing of
 // frames, pictures for denser screens, the pointer's shape.
 #include "platform/qt_loop.h"
+#include "platform/sharp.h"
 #include "platform/sprites.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <qpa/qplatformbackingstore.h>
 
 namespace kadro {
 namespace {
@@ -47,12 +50,26 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    // What the window shows, as painted change by change.
+    // What the window shows, as painted change by change: its backing store, in device pixels.
     QImage onScreen() const {
-        return canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QPlatformBackingStore* store = canvas.backingStore() ? canvas.backingStore()->handle() : nullptr;
+        if (!store) return {};
+        QImage img = store->toImage().convertToFormat(QImage::Format_RGB32);
+        img.setDevicePixelRatio(1.0);
+        return img;
     }
     // The whole canvas painted afresh.
-    QImage fresh() { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage fresh() {
+        QImage img = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        img.setDevicePixelRatio(1.0);
+        return img;
+    }
+
+    // A logical point of the canvas in the device pixels of what it shows.
+    QPoint device(int x, int y) const {
+        const qreal r = canvas.devicePixelRatioF();
+        return QPoint(int(x * r), int(y * r));
+    }
 
     QtLoop loop;
     SpriteCanvas canvas{loop};
@@ -135,9 +152,43 @@ TEST_F(Canvas, APictureForADenserScreenShowsAtItsLogicalSize) {
     s->move(100, 50);
     EXPECT_EQ(s->size(), QSize(20, 10));
     const QImage shown = fresh();
-    EXPECT_EQ(shown.pixelColor(104, 55), QColor(Qt::red));
-    EXPECT_EQ(shown.pixelColor(115, 55), QColor(Qt::blue));
-    EXPECT_EQ(shown.pixelColor(121, 55), QColor(Qt::darkBlue)) << "nothing beyond its logical size";
+    EXPECT_EQ(shown.pixelColor(device(104, 55)), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(device(115, 55)), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(device(121, 55)), QColor(Qt::darkBlue)) << "nothing beyond its logical size";
+}
+
+// A picture with a twin (twice its size) shows the twin where the screen has two device pixels
+// to a pixel, the picture itself elsewhere; see-through ones too, and drawing through the
+// sprite keeps the two in step.
+TEST_F(Canvas, APicturesTwinShowsWhereTheScreenHasThePixels) {
+    sharp::setTwinsWanted(true);
+    // The key colour (the bottom-left pixel) at the left in both; the right half tells them apart.
+    const QImage picture = halves({20, 10}, Qt::red, Qt::yellow);
+    QImage twin = halves({40, 20}, Qt::red, Qt::black);
+    twin.setDevicePixelRatio(2);
+    sharp::setTwin(picture, twin);
+    auto* s = new Sprite(canvas);
+    s->setAutoSize(true);
+    s->setPicture(picture);
+    s->move(100, 50);
+    ASSERT_TRUE(s->hasTwin());
+    s->fillPicture(QRect(15, 0, 5, 5), Qt::cyan);
+    s->pictureChanged(QRect(15, 0, 5, 5));
+    ASSERT_TRUE(s->hasTwin());
+    settle();
+    const bool sharp = canvas.devicePixelRatioF() > 1.0;
+    QImage shown = onScreen();
+    EXPECT_EQ(shown, fresh());
+    EXPECT_EQ(shown.pixelColor(device(102, 57)), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(device(112, 57)), sharp ? QColor(Qt::black) : QColor(Qt::yellow));
+    EXPECT_EQ(shown.pixelColor(device(118, 52)), QColor(Qt::cyan));
+    s->setTransparent(true);
+    settle();
+    shown = onScreen();
+    EXPECT_EQ(shown, fresh());
+    EXPECT_EQ(shown.pixelColor(device(102, 57)), QColor(Qt::darkBlue)) << "the backdrop, where the key is";
+    EXPECT_EQ(shown.pixelColor(device(112, 57)), sharp ? QColor(Qt::black) : QColor(Qt::yellow));
+    sharp::setTwinsWanted(false);
 }
 
 TEST_F(Canvas, ThePointerTakesTheShapeOfTheTopmostShownSpriteThatHasOne) {

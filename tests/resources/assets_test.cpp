@@ -92,12 +92,54 @@ TEST(Bitmaps, EveryNamedPictureHasItsSize) {
     }
 }
 
-TEST(Bitmaps, EveryListedPictureLoads) {
+TEST(Bitmaps, EveryListedPictureLoadsAndHasItsTwinAtTwiceTheSize) {
+    QStringList pictures, twins;
     for (std::string_view f : kAssetFiles) {
-        if (!f.ends_with(".png")) continue;
+        if (!f.ends_with(".png") || f.starts_with("ICON")) continue;
         const QString name = QString::fromLatin1(f.data(), qsizetype(f.size() - 4));
-        EXPECT_FALSE(bitmap(name).isNull()) << name.toStdString();
+        (name.endsWith("@2x") ? twins : pictures) << name.chopped(name.endsWith("@2x") ? 3 : 0);
     }
+    EXPECT_EQ(twins, pictures);
+    for (const QString& name : pictures) {
+        const QImage img = bitmap(name), twin = bitmapTwin(name);
+        ASSERT_FALSE(img.isNull()) << name.toStdString();
+        ASSERT_FALSE(twin.isNull()) << name.toStdString();
+        EXPECT_EQ(twin.size(), img.size() * 2) << name.toStdString();
+        EXPECT_EQ(twin.devicePixelRatio(), 2.0) << name.toStdString();
+        EXPECT_EQ(twin.deviceIndependentSize(), QSizeF(img.size())) << name.toStdString();
+    }
+    EXPECT_TRUE(bitmapTwin("NOSUCH").isNull());
+}
+
+TEST(Bitmaps, TwinsKeepTheKeyColourWhereThePictureHasIt) {
+    // The controls key the twin with the picture's own key: its corners must hold it too.
+    for (const char* name : {"ZIEL", "GEWINN", "DREIK", "LOGO0", "NOTON", "AUSO", "KLN"}) {
+        const QImage img = bitmap(name), twin = bitmapTwin(name);
+        const QRgb key = img.pixel(0, img.height() - 1);
+        EXPECT_EQ(twin.pixel(0, twin.height() - 1), key) << name;
+        EXPECT_EQ(twin.pixel(twin.width() - 1, 0), img.pixel(img.width() - 1, 0)) << name;
+    }
+}
+
+TEST(Icon, EverySizeIsSquareWithSeeThroughCorners) {
+    const QList<int> sizes = iconSizes();
+    EXPECT_EQ(sizes, (QList<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+    for (int size : sizes) {
+        const QImage img(QStringLiteral(":/icons/ICON%1.png").arg(size));
+        ASSERT_EQ(img.size(), QSize(size, size)) << size;
+        EXPECT_TRUE(img.hasAlphaChannel()) << size;
+        // The stones' rounded corners let the desktop show through; their middles are solid.
+        EXPECT_LT(qAlpha(img.pixel(0, 0)), 255) << size;
+        if (size >= 64) {
+            EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << size;
+        }
+        EXPECT_EQ(qAlpha(img.pixel(size / 4, size / 4)), 255) << size;
+    }
+    EXPECT_EQ(windowIcon().availableSizes(),
+              (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+    QFile svg(QStringLiteral(":/icons/ICON.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("<svg"));
 }
 
 TEST(Bitmaps, NamesIgnoreCaseAndUnknownNamesGiveNull) {

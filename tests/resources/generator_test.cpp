@@ -56,7 +56,13 @@ TEST(Generator, WritesEveryListedFileAsEmbedded) {
         if (name.endsWith(".ani")) {
             EXPECT_EQ(bytes, kadro::assets::animatedCursorData());
         }
-        if (name.endsWith(".png")) {
+        if (name.startsWith("ICON")) {
+            EXPECT_EQ(bytes, readFile(":/icons/" + name)) << name.toStdString();
+        } else if (name.endsWith("@2x.png")) {
+            const QImage img(QDir(out).filePath(name));
+            EXPECT_EQ(img.convertToFormat(QImage::Format_RGB32), kadro::assets::bitmapTwin(base.chopped(3)))
+                << name.toStdString();
+        } else if (name.endsWith(".png")) {
             const QImage img(QDir(out).filePath(name));
             EXPECT_EQ(img.convertToFormat(QImage::Format_RGB32), kadro::assets::bitmap(base))
                 << name.toStdString();

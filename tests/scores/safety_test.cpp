@@ -423,8 +423,10 @@ TEST_F(ScoreSafety, WithoutAUsableDataFolderTheLocationSaysSoOnce) {
     EXPECT_TRUE(QFileInfo(data).isDir());
     EXPECT_EQ(entries(data), QStringList{}); // the probe is gone
 
+    // A portable copy keeps its own file and needs no data folder.
     const QString program = dir.filePath(QStringLiteral("bin"));
     ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(writeBytes(QDir(program).filePath(QStringLiteral("KD_MRK")), "[Setup]\r\n"));
     where = locateScoreFile(program, QString());
     EXPECT_EQ(where.path, QDir(program).filePath(QStringLiteral("KD_MRK")));
     EXPECT_TRUE(where.message.isEmpty());

@@ -7,6 +7,7 @@
 #include "scores_test_util.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -333,25 +334,75 @@ TEST_F(ScoreFileTest, ARefusedWriteOfTheListLeavesTheFilePlain) {
     EXPECT_FALSE(verschl(path));
 }
 
-TEST_F(ScoreFileTest, TheFileLivesNextToTheProgramWhenItsDirectoryIsWritable) {
-    const QString program = dir.filePath(QStringLiteral("bin"));
-    const QString data = dir.filePath(QStringLiteral("data/kadro"));
+TEST_F(ScoreFileTest, TheFileLivesWithTheUserUnlessTheProgramKeepsAPortableOne) {
+    // What lies next to the program before the start, and where the file is then.
+    enum class Beside { Nothing, File, Link, Folder };
+    enum class Where { Program, User };
+    struct Case {
+        const char* what;
+        const char* program; // the program's folder, inside the test's folder
+        Beside beside;
+        Where where;
+    };
+    const Case cases[] = {
+        {"an installed copy", "usr/games", Beside::Nothing, Where::User},
+        {"a portable copy", "portable", Beside::File, Where::Program},
+        // The file an earlier version wrote next to the program of a build folder stays in use.
+        {"an old build folder", "build/play/bin", Beside::File, Where::Program},
+        // Only a regular file makes a portable copy: a link is never written through.
+        {"a link beside the program", "linked", Beside::Link, Where::User},
+        {"a folder of that name", "odd", Beside::Folder, Where::User},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString program = root.filePath(QString::fromLatin1(c.program));
+        const QString data = root.filePath(QStringLiteral("home/.local/share/ZEL-Software/KALEIDROP"));
+        ASSERT_TRUE(QDir().mkpath(program));
+        const QString beside = QDir(program).filePath(QStringLiteral("KD_MRK"));
+        bool made = true;
+        if (c.beside == Beside::File) made = writeBytes(beside, "[Setup]\r\nTon=0\r\n");
+        if (c.beside == Beside::Link) made = QFile::link(root.filePath(QStringLiteral("elsewhere")), beside);
+        if (c.beside == Beside::Folder) made = QDir().mkpath(beside);
+        ASSERT_TRUE(made);
+
+        const ScoreLocation where = locateScoreFile(program, data);
+        EXPECT_TRUE(where.message.isEmpty());
+        EXPECT_EQ(where.path, c.where == Where::Program ? beside : QDir(data).filePath(QStringLiteral("KD_MRK")));
+        // The user's folder is made only when it is used; nothing else is left anywhere.
+        EXPECT_EQ(QFileInfo(data).isDir(), c.where == Where::User);
+        if (c.where == Where::User) {
+            EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+        }
+        EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  c.beside == Beside::Nothing ? QStringList{} : QStringList{QStringLiteral("KD_MRK")});
+    }
+}
+
+TEST_F(ScoreFileTest, APortableFileInAFolderThatCannotBeWrittenGoesAlongToTheUsersFile) {
+    const QString program = dir.filePath(QStringLiteral("cdrom"));
+    const QString data = dir.filePath(QStringLiteral("data"));
     ASSERT_TRUE(QDir().mkpath(program));
-    EXPECT_EQ(scoreFilePath(program, data), QDir(program).filePath(QStringLiteral("KD_MRK")));
-    EXPECT_FALSE(QFileInfo::exists(data));
-    EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
-
-    const QString missing = dir.filePath(QStringLiteral("no-such-dir"));
-    EXPECT_EQ(scoreFilePath(missing, data), QDir(data).filePath(QStringLiteral("KD_MRK")));
-    EXPECT_TRUE(QFileInfo(data).isDir());
-    EXPECT_EQ(scoreFilePath(QString(), data), QDir(data).filePath(QStringLiteral("KD_MRK")));
-
+    const QString beside = QDir(program).filePath(QStringLiteral("KD_MRK"));
+    const QByteArray list = "[Setup]\r\nTon=0\r\nPT1=123 045\r\n";
+    ASSERT_TRUE(writeBytes(beside, list));
     ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     const bool rootLike = QFileInfo(program).isWritable();
     if (!rootLike) {
-        EXPECT_EQ(scoreFilePath(program, data), QDir(data).filePath(QStringLiteral("KD_MRK")));
+        const QString personal = QDir(data).filePath(QStringLiteral("KD_MRK"));
+        ScoreLocation where = locateScoreFile(program, data);
+        EXPECT_EQ(where.path, personal);
+        EXPECT_EQ(readBytes(personal), list);
+        EXPECT_EQ(QFileInfo(personal).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+        // The user's file, once there, is the one that counts: it is not copied over again.
+        ASSERT_TRUE(writeBytes(personal, "[Setup]\r\nTon=1\r\n"));
+        where = locateScoreFile(program, data);
+        EXPECT_EQ(readBytes(personal), QByteArray("[Setup]\r\nTon=1\r\n"));
+        EXPECT_EQ(readBytes(beside), list);
     }
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (rootLike) GTEST_SKIP() << "this user may write folders without write permission";
 }
 
 } // namespace

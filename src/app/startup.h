@@ -1,0 +1,69 @@
+#pragma once
+// What the program decides before its windows exist: the command line, the window system to
+// use, whether there is a display at all, and how far the whole program must shrink to fit a
+// low screen. Plain functions of their inputs, so every rule is tested without a display.
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace kadro {
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    // What to print before ending: the help, the version line or the error message.
+    QString text;
+    // 0 after the help and the version, 2 after a bad command line.
+    int exitCode() const { return action == Action::Error ? 2 : 0; }
+};
+
+// arguments: the whole command line, the program's name first. The game takes only --help
+// and --version (and their short forms); Qt's own options are refused like any other, the
+// environment (QT_QPA_PLATFORM, DISPLAY) chooses the window system.
+CommandLine parseCommandLine(const QStringList& arguments, const QString& version);
+
+// The environment the window-system choice depends on.
+struct SessionEnv {
+    QByteArray qpaPlatform;    // QT_QPA_PLATFORM
+    QByteArray display;        // DISPLAY
+    QByteArray waylandDisplay; // WAYLAND_DISPLAY
+    QByteArray sessionType;    // XDG_SESSION_TYPE
+    static SessionEnv current();
+};
+
+// The value QT_QPA_PLATFORM is to get, empty to leave it as it is. In a Wayland session the
+// game runs through XWayland (xcb) when X is there and the user chose no platform: Wayland
+// lets no window place itself, and the start screen's glide and the dragging need that.
+QByteArray preferredPlatform(const SessionEnv& env);
+
+// Why the window system cannot be reached, in one line; empty when a display may be there
+// (Qt itself still finds out whether it answers). Only the plain case is seen here: the X
+// platform on Linux with no DISPLAY named.
+QString missingDisplay(const SessionEnv& env);
+
+// Where the information document (name) is: next to the program first, then in the data
+// folder, given relative to the program's folder as installed (dataFromProgram). When neither
+// holds it, the place next to the program, where it is then missing.
+QString infoDocumentPath(const QString& programDir, const QString& dataFromProgram, const QString& name);
+
+// The height of work area the game needs: the game screen is 1000 pixels high and stands 10
+// pixels below the top; and its width.
+inline constexpr int kNeededHeight = 1010;
+inline constexpr int kNeededWidth = 654;
+// While it unfolds the game screen is 1009 pixels high for one step: a scaled program makes
+// room for that too, so that no window manager pushes the screen up to keep it in the work area.
+inline constexpr int kFittedHeight = 10 + 1009;
+// The factor by which the whole program is scaled so the game screen fits a work area of this
+// size (in the units Qt gives before the program scales itself): 1 when the work area is
+// kNeededHeight x kNeededWidth or more, otherwise a little under the exact fit of
+// kFittedHeight x kNeededWidth, so that the scaled work area holds that after Qt's rounding.
+// Never below kMinScale; 1 for an empty area.
+inline constexpr double kMinScale = 0.25;
+double fitScale(QSize workArea);
+
+// The global scale factor the user gave Qt (QT_SCALE_FACTOR), 1 without one; the fitted factor
+// multiplies it.
+double userScaleFactor(const QByteArray& qtScaleFactor);
+
+} // namespace kadro

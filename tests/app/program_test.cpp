@@ -1,0 +1,87 @@
+// The real program on the command line: the help and the version without any display, a bad
+// command line, and a start where no display can be opened.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    bool crashed = false;
+    QString out, err;
+};
+
+// Runs the game with the given arguments and display variables in an environment of its own:
+// no X, no Wayland, no platform chosen, its own runtime and data folders.
+Outcome runGame(const QStringList& args, const QMap<QString, QString>& extra = {}) {
+    static QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(v));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KADRO_EXE), args);
+    Outcome r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+TEST(Program, HelpAndVersionNeedNoDisplay) {
+    const Outcome help = runGame({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_FALSE(help.crashed);
+    EXPECT_TRUE(help.out.startsWith("Usage: kadro [options]")) << help.out.toStdString();
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+
+    const Outcome version = runGame({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("KALEIDROP %1\n").arg(QStringLiteral(KADRO_VERSION)));
+}
+
+TEST(Program, ABadCommandLineEndsWithTwoAndAMessage) {
+    const Outcome r = runGame({QStringLiteral("--fullscreen")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.startsWith("kadro: Unknown option 'fullscreen'.")) << r.err.toStdString();
+}
+
+TEST(Program, WithoutADisplayItSaysSoInOneLine) {
+    struct Case {
+        const char* what;
+        QMap<QString, QString> env;
+        const char* says;
+    };
+    const QList<Case> cases = {
+        {"no DISPLAY", {}, "DISPLAY is not set"},
+        {"no DISPLAY, X chosen", {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}}, "DISPLAY is not set"},
+        // An X display nobody serves: Qt finds out, and the program says it instead of aborting.
+        {"a display nobody serves", {{QStringLiteral("DISPLAY"), QStringLiteral(":64999")}},
+         "cannot open the display \":64999\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = runGame({}, c.env);
+        EXPECT_FALSE(r.crashed) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("kadro: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("graphical desktop")) << r.err.toStdString();
+    }
+}

@@ -1,0 +1,174 @@
+// What the program decides before its windows exist: the command line, the platform, the
+// missing display, the scale for a low screen.
+#include "app/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kadro;
+
+namespace {
+
+CommandLine parse(std::initializer_list<const char*> args) {
+    QStringList list{QStringLiteral("/usr/games/kadro")};
+    for (const char* a : args) list << QString::fromUtf8(a);
+    return parseCommandLine(list, QStringLiteral("1.0"));
+}
+
+} // namespace
+
+TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        CommandLine::Action action;
+    };
+    for (const Case& c : {Case{{"--help"}, CommandLine::Action::Help}, Case{{"-h"}, CommandLine::Action::Help},
+                          Case{{"--version"}, CommandLine::Action::Version},
+                          Case{{"-v"}, CommandLine::Action::Version},
+                          // Both: the help wins, as it tells about the version too.
+                          Case{{"--version", "--help"}, CommandLine::Action::Help}}) {
+        const CommandLine r = parse(c.args);
+        SCOPED_TRACE(r.text.toStdString());
+        EXPECT_EQ(r.action, c.action);
+        EXPECT_EQ(r.exitCode(), 0);
+    }
+    const CommandLine help = parse({"--help"});
+    EXPECT_TRUE(help.text.startsWith("Usage: kadro [options]")) << help.text.toStdString();
+    EXPECT_TRUE(help.text.contains("--version"));
+    EXPECT_FALSE(help.text.contains("--help-all")); // Qt's own options are not taken
+    EXPECT_EQ(parse({"--version"}).text, QStringLiteral("KALEIDROP 1.0\n"));
+}
+
+TEST(CommandLine, NoArgumentsRunTheGame) {
+    const CommandLine r = parse({});
+    EXPECT_EQ(r.action, CommandLine::Action::Run);
+    EXPECT_EQ(r.exitCode(), 0);
+    EXPECT_TRUE(r.text.isEmpty());
+    // Without even the program's name.
+    EXPECT_EQ(parseCommandLine({}, QStringLiteral("1.0")).action, CommandLine::Action::Run);
+}
+
+TEST(CommandLine, AnythingElseIsRefusedWithExitTwo) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        const char* names;
+    };
+    for (const Case& c : {Case{{"--bogus"}, "'bogus'"}, Case{{"-x"}, "'x'"},
+                          // Qt's own options too: one word, not a row of letters.
+                          Case{{"-platform", "xcb"}, "'platform'"}, Case{{"--help-all"}, "'help-all'"},
+                          Case{{"scores.txt"}, "'scores.txt'"}, Case{{"--help", "extra"}, "'extra'"},
+                          Case{{"--version=2"}, "version"}}) {
+        const CommandLine r = parse(c.args);
+        SCOPED_TRACE(r.text.toStdString());
+        EXPECT_EQ(r.action, CommandLine::Action::Error);
+        EXPECT_EQ(r.exitCode(), 2);
+        EXPECT_TRUE(r.text.startsWith("kadro: "));
+        EXPECT_TRUE(r.text.contains(QString::fromUtf8(c.names)));
+        EXPECT_TRUE(r.text.endsWith("Try 'kadro --help' for the options."));
+    }
+}
+
+TEST(Platform, XWaylandInAWaylandSessionUnlessTheUserChose) {
+    struct Case {
+        SessionEnv env;
+        QByteArray want;
+    };
+    for (const Case& c : {
+             Case{{"", ":0", "wayland-0", "wayland"}, "xcb"},
+             Case{{"", ":0", "wayland-0", ""}, "xcb"},
+             Case{{"", ":0", "", "wayland"}, "xcb"},
+             Case{{"wayland", ":0", "wayland-0", "wayland"}, ""}, // the user's choice stands
+             Case{{"", "", "wayland-0", "wayland"}, ""},          // no XWayland: Qt chooses
+             Case{{"", ":0", "", "x11"}, ""},                     // plain X: nothing to choose
+         }) {
+        SCOPED_TRACE((c.env.display + "/" + c.env.waylandDisplay + "/" + c.env.sessionType).toStdString());
+        EXPECT_EQ(preferredPlatform(c.env).toStdString(), c.want.toStdString());
+    }
+}
+
+TEST(Platform, AMissingXDisplayIsSaidBeforeQtTries) {
+    struct Case {
+        SessionEnv env;
+        bool missing;
+    };
+    for (const Case& c : {
+             Case{{"", "", "", ""}, true},
+             Case{{"xcb", "", "wayland-0", "wayland"}, true},
+             Case{{"", ":0", "", ""}, false},
+             Case{{"xcb", ":99", "", ""}, false},
+             // Qt tries Wayland in a Wayland session; its clients find a display of their own.
+             Case{{"", "", "", "wayland"}, false},
+             Case{{"wayland", "", "", ""}, false},
+             // Platforms without a display.
+             Case{{"offscreen", "", "", ""}, false},
+             Case{{"vnc:size=800x600", "", "", ""}, false},
+         }) {
+        SCOPED_TRACE((c.env.qpaPlatform + "/" + c.env.display + "/" + c.env.sessionType).toStdString());
+        const QString why = missingDisplay(c.env);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        EXPECT_EQ(!why.isEmpty(), c.missing) << why.toStdString();
+#else
+        EXPECT_TRUE(why.isEmpty());
+#endif
+        EXPECT_FALSE(why.contains('\n'));
+    }
+}
+
+TEST(FitScale, PixelForPixelFrom1010UpAndSmallerBelow) {
+    struct Case {
+        QSize area;
+        double scale;
+    };
+    for (const Case& c : {
+             Case{{1366, 768}, 0.753}, Case{{1280, 800}, 0.785}, Case{{1600, 900}, 0.883},
+             Case{{1920, 1009}, 0.990}, Case{{1920, 1010}, 1.0}, Case{{1920, 1080}, 1.0},
+             Case{{3840, 2160}, 1.0},
+             // A narrow screen: the game screen's 654 pixels decide.
+             Case{{600, 1200}, 0.917},
+             // No work area at all (no screen yet): left alone.
+             Case{{0, 0}, 1.0}, Case{{1366, 0}, 1.0},
+             // Tiny areas get no smaller than the smallest factor.
+             Case{{320, 200}, kMinScale},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.area.width() << "x" << c.area.height());
+        const double f = fitScale(c.area);
+        EXPECT_DOUBLE_EQ(f, c.scale);
+        if (f < 1.0 && f > kMinScale) {
+            // Qt divides the work area by the factor and rounds: the game screen fits whole,
+            // in its tallest step of the unfolding too.
+            EXPECT_GE(qRound(c.area.height() / f), kFittedHeight);
+            EXPECT_GE(qRound(c.area.width() / f), kNeededWidth);
+        }
+    }
+}
+
+TEST(FitScale, TheUsersOwnFactorIsTakenAsQtTakesIt) {
+    EXPECT_EQ(userScaleFactor(""), 1.0);
+    EXPECT_EQ(userScaleFactor("2"), 2.0);
+    EXPECT_EQ(userScaleFactor("1.25"), 1.25);
+    EXPECT_EQ(userScaleFactor("0"), 1.0);
+    EXPECT_EQ(userScaleFactor("-2"), 1.0);
+    EXPECT_EQ(userScaleFactor("big"), 1.0);
+}
+
+TEST(InfoDocument, BesideTheProgramFirstThenWhereItIsInstalled) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString bin = root.filePath("usr/games"), data = root.filePath("usr/share/kadro");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(data));
+    const auto put = [](const QString& dir) {
+        QFile f(QDir(dir).filePath("KD_INFO.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    const QString beside = QDir(bin).filePath("KD_INFO.pdf"), installed = QDir(data).filePath("KD_INFO.pdf");
+    // Neither: the place beside the program, where it is then missing.
+    EXPECT_EQ(infoDocumentPath(bin, "../share/kadro", "KD_INFO.pdf"), beside);
+    put(data);
+    EXPECT_EQ(infoDocumentPath(bin, "../share/kadro", "KD_INFO.pdf"), installed);
+    // A build folder has no data folder: only beside the program counts.
+    EXPECT_EQ(infoDocumentPath(bin, "", "KD_INFO.pdf"), beside);
+    put(bin);
+    EXPECT_EQ(infoDocumentPath(bin, "../share/kadro", "KD_INFO.pdf"), beside);
+}
