@@ -36,7 +36,11 @@ protected:
         canvas.resize(200, 150);
         back = new Sprite(canvas);
         back->setAutoSize(true);
-        back->setPicture(halves({200, 150}, Qt::darkGreen, Qt::darkBlue));
+        // Its left half a fine texture, which a scaled screen resamples.
+        QImage backdrop = halves({200, 150}, Qt::darkGreen, Qt::darkBlue);
+        for (int y = 0; y < 150; ++y)
+            for (int x = (y % 3); x < 100; x += 3) backdrop.setPixel(x, y, qRgb(40 + 2 * x, 160, 3 * y % 256));
+        back->setPicture(backdrop);
         canvas.show();
         settle();
     }
@@ -58,13 +62,12 @@ protected:
         img.setDevicePixelRatio(1.0);
         return img;
     }
-    // The whole canvas painted afresh.
+    // The whole window painted afresh (on a scaled screen resampled pictures come out as the
+    // window paints them, which a grab does not quite match).
     QImage fresh() {
-        QImage img = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        img.setDevicePixelRatio(1.0);
-        return img;
+        canvas.repaint();
+        return onScreen();
     }
-
     // A logical point of the canvas in the device pixels of what it shows.
     QPoint device(int x, int y) const {
         const qreal r = canvas.devicePixelRatioF();
