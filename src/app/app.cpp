@@ -77,8 +77,7 @@ void App::start(std::uint32_t seed) {
         TForm2& g = *form2_;
         if (!g.isVisible() || g.panelVisible()) return;
         g.wieder();
-        g.laser->setVisible(g.running());
-        for (QWidget* w : std::initializer_list<QWidget*>{g.Label6, g.Label7, g.ell}) w->setVisible(g.running());
+        g.setGameControlsVisible(g.running());
     };
     form4_->onEscape = [this] {
         if (!shared_.flags.hier) form1_->storeScoreFile();

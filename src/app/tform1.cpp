@@ -383,8 +383,7 @@ void TForm1::getinfo(bool auch) {
     }
     if (Form2 && Form2->isVisible()) {
         Form2->Myminimize();
-        Form2->laser->hide();
-        for (QWidget* w : std::initializer_list<QWidget*>{Form2->Label6, Form2->Label7, Form2->ell}) w->hide();
+        Form2->setGameControlsVisible(false);
     } else {
         setLogoRunning(false);
     }

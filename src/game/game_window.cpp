@@ -123,6 +123,11 @@ void TForm2::FormClose() {
     if (onEnd) onEnd();
 }
 
+void TForm2::setGameControlsVisible(bool on) {
+    laser->setVisible(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label6, Label7, ell}) w->setVisible(on);
+}
+
 void TForm2::WMDisplayChange() {
     sh.flags.hier = true;
     if (displayNoticeShown && displayNoticeShown()) {

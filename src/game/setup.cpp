@@ -331,9 +331,13 @@ void TForm2::FormCreate() {
         Sternel[std::size_t(i)]->move(10 + lx, 99 + ly);
     }
 
-    for (QWidget* c : std::initializer_list<QWidget*>{ell, Label6, Label7}) c->raise();
-    laser->raise();
-    strich->raise();
+    // The clock with its backdrop, and the laser with its beam, on top of everything else.
+    const auto raiseOverlays = [this] {
+        for (QWidget* c : std::initializer_list<QWidget*>{ell, Label6, Label7}) c->raise();
+        laser->raise();
+        strich->raise();
+    };
+    raiseOverlays();
 
     sh.bm = pictures::bitmap(QStringLiteral("hig2"));
 
@@ -377,9 +381,7 @@ void TForm2::FormCreate() {
     band->raise();
     stein->raise();
     ziel->raise();
-    for (QWidget* c : std::initializer_list<QWidget*>{ell, Label6, Label7}) c->raise();
-    laser->raise();
-    strich->raise();
+    raiseOverlays();
 
     resize(1, 1);
 }

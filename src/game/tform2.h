@@ -196,6 +196,9 @@ public:
     void setDrop(bool on) { drop = on; }
     QString panelMessage() const;
     bool panelVisible() const;
+    // The laser, the clock and its backdrop, which the information notice hides and its closing
+    // shows again while a game runs.
+    void setGameControlsVisible(bool on);
     BestList& bestList() { return list; }
 
     // Controls (children of the form). The pictures of the play area are sprites on one canvas

@@ -24,8 +24,12 @@ void fitToDevice(QPainter& p) {
         p.setWorldTransform(world * placement * QTransform::fromScale(ratio, ratio) * placement.inverted());
         device = p.deviceTransform();
     }
-    const qreal scale = device.m11();
-    if (std::abs(scale - std::round(scale)) > 1e-6) p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (betweenWholePixels(p)) p.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+bool betweenWholePixels(const QPainter& p) {
+    const qreal scale = p.deviceTransform().m11();
+    return std::abs(scale - std::round(scale)) > 1e-6;
 }
 
 namespace {

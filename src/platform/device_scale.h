@@ -14,6 +14,10 @@ namespace kadro {
 // and 2, and nothing when the painter has been fitted already.
 void fitToDevice(QPainter& p);
 
+// True when the painter maps a logical pixel to a number of device pixels that is not whole (a
+// scaled-down or fractionally scaled screen): pictures are resampled there.
+bool betweenWholePixels(const QPainter& p);
+
 // The application's style with every drawing step fitted to the device, for Qt's own widgets
 // (the message boxes) in a program that runs below a ratio of 1. Takes base over.
 QStyle* fittedStyle(QStyle* base);

@@ -115,13 +115,18 @@ QImage keyedImage(const QImage& picture, QRgb key) {
     return keyed;
 }
 
+QSize logicalSize(const QImage& img) {
+    const QSizeF s = img.deviceIndependentSize();
+    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
 void drawPart(QPainter& p, const QImage& img, QPoint at, const QRect& area) {
     if (img.isNull()) return;
-    const QSizeF logical = img.deviceIndependentSize();
-    const QRect part = area & QRect(at, QSize(int(std::ceil(logical.width())), int(std::ceil(logical.height()))));
+    const QRect part = area & QRect(at, logicalSize(img));
     if (part.isEmpty()) return;
     // The source in the picture's own pixels, the target in logical ones.
     const qreal d = img.devicePixelRatio();
+    // A picture at one pixel per logical pixel goes through the plain copy it always took.
     if (d == 1.0)
         p.drawImage(part.topLeft(), img, part.translated(-at));
     else

@@ -92,6 +92,9 @@ private:
 // with colour-key transparency.
 QImage keyedImage(const QImage& picture, QRgb key);
 
+// A picture's size in logical pixels: a twin (device pixel ratio 2) counts at half its pixels.
+QSize logicalSize(const QImage& img);
+
 // Draws the part within area of img placed with its top-left corner at `at` (logical pixels).
 // A picture with a device pixel ratio (a twin) shows at its logical size, with all its pixels.
 void drawPart(QPainter& p, const QImage& img, QPoint at, const QRect& area);

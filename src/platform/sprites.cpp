@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
-#include <cmath>
 
 namespace kadro {
 
@@ -65,21 +64,15 @@ void Sprite::stackUnder(const Sprite& other) {
     changed(geometry_);
 }
 
-QSize Sprite::pictureSize() const {
-    // Logical size: a picture made for a denser screen shows at the same size.
-    const QSizeF s = picture().deviceIndependentSize();
-    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
-}
-
 void Sprite::pictureChanged() {
     // The picture may have been replaced through picture(): auto-size follows it.
-    if (autoSize_ && !picture().isNull()) resize(pictureSize());
+    if (autoSize_ && !picture().isNull()) resize(logicalSize(picture()));
     refreshKeyed();
     changed(geometry_);
 }
 
 void Sprite::pictureChanged(const QRect& r) {
-    if (autoSize_ && !picture().isNull() && size() != pictureSize()) resize(pictureSize());
+    if (autoSize_ && !picture().isNull()) resize(logicalSize(picture()));
     if (transparent()) {
         pictureChanged();
         return;
@@ -91,7 +84,7 @@ void Sprite::pictureChanged(const QRect& r) {
 
 void Sprite::setAutoSize(bool on) {
     autoSize_ = on;
-    if (autoSize_ && !picture().isNull()) resize(pictureSize());
+    if (autoSize_ && !picture().isNull()) resize(logicalSize(picture()));
 }
 
 void Sprite::setOffset(QPoint p) {
@@ -106,7 +99,7 @@ void Sprite::paint(QPainter& p, const QRect& area) const {
 
 bool Sprite::covers(const QRect& area) const {
     return !transparent() && !picture().isNull() && geometry_.contains(area) &&
-           QRect(pos() + offset_, pictureSize()).contains(area);
+           QRect(pos() + offset_, logicalSize(picture())).contains(area);
 }
 
 // ---------------------------------------------------------------- FramePacer
@@ -205,8 +198,7 @@ void SpriteCanvas::paintEvent(QPaintEvent* e) {
     // On a screen scaled between whole device pixels, the device pixels at a rectangle's edges
     // lie partly outside it: each rectangle is painted a pixel wider all round, and Qt's own clip
     // keeps the paint to the device pixels that changed.
-    const qreal scale = p.deviceTransform().m11();
-    const int margin = std::abs(scale - std::round(scale)) > 1e-6 ? 1 : 0;
+    const int margin = betweenWholePixels(p) ? 1 : 0;
     for (QRect r : e->region()) {
         r = r.adjusted(-margin, -margin, margin, margin) & rect();
         p.setClipRect(r);

@@ -82,7 +82,6 @@ protected:
     SpriteCanvas& canvas() const { return canvas_; }
 
 private:
-    QSize pictureSize() const;
     SpriteCanvas& canvas_;
     QRect geometry_;
     QPoint offset_;
