@@ -37,7 +37,7 @@ class Nested:
     def __init__(self, outer, log_dir):
         self.proc = None
         self.width, self.height = NEST_W, NEST_H
-        for n in range(int(outer.display[1:]) + 1, 100):
+        for n in range(int(outer.display[1:]) + 1, xs.DISPLAYS[-1] + 1):
             if xs._display_taken(n):
                 continue
             proc = xs.spawn(["Xephyr", f":{n}", "-screen", f"{NEST_W}x{NEST_H}", "-resizeable", "-ac",

@@ -13,7 +13,17 @@ import tempfile
 import time
 import zlib
 
-DISPLAYS = range(90, 100)
+# The displays the tests may take; KADRO_E2E_DISPLAYS="FIRST-LAST" gives another range, so that
+# several checkouts can run their end-to-end tests at the same time.
+def _display_range(text):
+    try:
+        first, last = (int(v) for v in text.split("-"))
+        return range(first, last + 1)
+    except ValueError:
+        return range(90, 100)
+
+
+DISPLAYS = _display_range(os.environ.get("KADRO_E2E_DISPLAYS", "90-99"))
 # The seven stone colours (R, G, B); a stone is the stone template multiplied by one of them.
 STONE_COLOURS = [(177, 255, 177), (170, 170, 255), (255, 176, 176), (255, 255, 0),
                  (80, 216, 80), (234, 0, 234), (0, 255, 255)]
@@ -83,7 +93,7 @@ def _display_taken(n):
 
 
 class Xvfb:
-    """An Xvfb on the first free display of :90..:99; ended by close()."""
+    """An Xvfb on the first free display of DISPLAYS (:90..:99 by default); ended by close()."""
 
     def __init__(self, width=1280, height=1024, log_dir=None):
         self.proc = None
@@ -101,7 +111,7 @@ class Xvfb:
                 return
             # Another server took the display meanwhile, or this one did not come up.
             stop(proc)
-        raise RuntimeError("no free X display in :90..:99 (or Xvfb does not start)")
+        raise RuntimeError(f"no free X display in :{DISPLAYS[0]}..:{DISPLAYS[-1]} (or Xvfb does not start)")
 
     @staticmethod
     def _answers(display):
