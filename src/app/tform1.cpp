@@ -12,14 +12,7 @@
 #include "window/borderless.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace kadro {
 
@@ -28,24 +21,6 @@ namespace {
 constexpr int kWidth = 594, kHeight = 407;
 constexpr TColor kVersionColour = 0x5D5D5D, kVersionGrey = 0x808080, kGreyButton = 0x8B8B8B;
 constexpr TColor kWeiterColour = 0x00D500, kAbbruchColour = 0x6C6CFF, kInfoColour = 0xFE83A2;
-
-// The busy cursor goes through a private file: created with a unique name and owner-only
-// access, so nobody else can plant a link under its name or read it in its place.
-const QString kCursorFilePattern = QStringLiteral("kadro-busy-XXXXXX.ani");
-
-// Leftovers of runs that were killed before they could delete their cursor file. Only one copy
-// runs per user, so any such file of ours is stale.
-void removeOldCursorFiles(const QString& dir) {
-    const QFileInfoList old =
-        QDir(dir).entryInfoList({QStringLiteral("kadro-busy-*.ani")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& f : old) {
-        if (f.isSymLink()) continue;
-#ifdef Q_OS_UNIX
-        if (f.ownerId() != ::getuid()) continue;
-#endif
-        QFile::remove(f.filePath());
-    }
-}
 
 Image* picture(QWidget* parent, const QPoint& at, const QImage& img) {
     auto* im = new Image(parent);
@@ -174,8 +149,6 @@ void TForm1::FormCreate() {
     Label1->setCaption(QStringLiteral("Version ") + version);
     Label1->setVisible(!version.isEmpty());
 
-    writeCursorFile();
-
     sh.bm = pictures::bitmap(QStringLiteral("hig"));
     sh.blckTemplate = pictures::bitmap(QStringLiteral("blck"));
     sh.blck = QImage();
@@ -219,26 +192,14 @@ void TForm1::FormCreate() {
     grauco->move(Image1->pos());
 }
 
-void TForm1::writeCursorFile() {
-    const QString dir = QDir::tempPath();
-    removeOldCursorFiles(dir);
-    QTemporaryFile file(QDir(dir).filePath(kCursorFilePattern));
-    file.setAutoRemove(false);
-    if (!file.open()) return; // lad reports the missing cursor
-    tmp = file.fileName();
-    const QByteArray data = assets::animatedCursorData();
-    if (file.write(data) != data.size() || !file.flush()) {
-        file.close();
-        QFile::remove(tmp);
-    }
-}
+void TForm1::lad() { lad(assets::animatedCursorData()); }
 
-void TForm1::lad() {
-    // LoadAniCursor: the cursor as read back from the file, nothing when it cannot be read.
-    const auto LoadAniCursor = [](const QString& ani) -> std::optional<CursorAnimation> {
-        QFile f(ani);
-        if (ani.isEmpty() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
-        const auto acon = assets::readAcon(f.read(1 << 20));
+void TForm1::lad(const QByteArray& ani) {
+    // LoadAniCursor: the cursor read from its RIFF data, nothing when it cannot be read. The
+    // data is read where it is embedded, not written to a file and read back: a file in the
+    // shared temporary folder is one another copy of the program could remove under our hands.
+    const auto LoadAniCursor = [](const QByteArray& data) -> std::optional<CursorAnimation> {
+        const auto acon = assets::readAcon(data);
         if (!acon || acon->steps() == 0) return std::nullopt;
         CursorAnimation a;
         for (int i = 0; i < acon->steps(); ++i) {
@@ -247,7 +208,7 @@ void TForm1::lad() {
         }
         return a;
     };
-    const auto h = LoadAniCursor(tmp);
+    const auto h = LoadAniCursor(ani);
     if (!h) {
         if (showMessage) showMessage(QStringLiteral("FEHLER"));
         return;
@@ -544,7 +505,6 @@ void TForm1::FormDestroy() {
     wave(QStringLiteral("aus"), 0, sh.mit);
     sh.blck = QImage();
     sh.bm = QImage();
-    if (!tmp.isEmpty()) QFile::remove(tmp);
 }
 
 void TForm1::wave(const QString& n, int a, bool k) {

@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "scores/score_file.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -30,7 +31,7 @@ public:
     // Creation and first showing, run back to back before any other window exists.
     void FormCreate();
     void FormShow();
-    // The end of the program, after the game screen's end: closing cue, temporary file.
+    // The end of the program, after the game screen's end: the closing cue.
     void FormDestroy();
     // A close request (from the window manager): both screens leave the screen, the score file
     // goes back to its stored form unless the game screen has taken it over.
@@ -53,7 +54,9 @@ public:
     void MyTimer();     // the game screen unfolding
     void f3();
     void frbn(bool b);
+    // Registers the animated busy cursor 101 from its data; "FEHLER" when it cannot be read.
     void lad();
+    void lad(const QByteArray& ani);
     void umsch();
     void Image1Click();
     void notonMouseDown();
@@ -79,7 +82,6 @@ public:
     bool logoRunning() const { return logoRunning_; }
     void setLogoRunning(bool on);
     int logoFrame() const { return logoFrame_; }
-    const QString& cursorFile() const { return tmp; }
     const QString& infoPath() const { return Inf; }
     bool infoThere() const { return da; }
     int scoreFileStores() const { return stores_; }
@@ -109,7 +111,6 @@ private:
     void createControls();
     void logoTick();
     void wave(const QString& n, int a, bool k);
-    void writeCursorFile();
 
     Shared& sh;
     TForm2* Form2 = nullptr;
@@ -127,7 +128,6 @@ private:
     QString scoreMessage_;
 
     bool da = false;   // the information document exists
-    QString tmp;       // the temporary animated cursor file
     QString Pfad;      // the program's file
     QString Inf;       // the information document
 };

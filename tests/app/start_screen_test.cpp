@@ -279,21 +279,27 @@ TEST_F(StartScreen, InactiveLookGreysTheScreenAndActiveBringsItBack) {
     EXPECT_NE(f1().Image2->picture(), app->shared().blckTemplate);
 }
 
-TEST_F(StartScreen, TheCursorFileIsPrivateAndGoesAtTheEnd) {
+TEST_F(StartScreen, TheBusyCursorNeedsNoFileAndLeavesOtherCopiesFilesAlone) {
+    // The busy cursor file of another copy (an earlier version, another login of this user),
+    // which that copy may be about to read back.
+    const QDir tmp(qEnvironmentVariable("TMPDIR"));
+    const QString others = tmp.filePath(QStringLiteral("kadro-busy-Ab12Cd.ani"));
+    QFile planted(others);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write(assets::animatedCursorData());
+    planted.close();
     start();
-    const QString file = f1().cursorFile();
-    ASSERT_FALSE(file.isEmpty());
-    const QFileInfo info(file);
-    EXPECT_TRUE(info.exists());
-    EXPECT_NE(info.fileName(), QStringLiteral("Time.ani"));
-    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-              QFile::Permissions());
-    EXPECT_EQ(readAll(file), assets::animatedCursorData());
+    EXPECT_TRUE(messages.isEmpty());
+    const CursorAnimation* busy = app->shared().cursors.animation(101);
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(busy->frames.size(), 8);
     app->shutdown();
-    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(readAll(others), assets::animatedCursorData());
+    EXPECT_EQ(tmp.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(others).fileName()});
 }
 
-TEST_F(StartScreen, ABusyCursorThatCannotBeWrittenIsReportedAndTheStartGoesOn) {
+TEST_F(StartScreen, ATemporaryFolderThatCannotBeWrittenDoesNotMatter) {
     // A temporary "folder" that is a file: nothing can be created in it, not even by root.
     const QString notAFolder = QDir(dir.path()).filePath(QStringLiteral("not-a-folder"));
     QFile plain(notAFolder);
@@ -301,9 +307,20 @@ TEST_F(StartScreen, ABusyCursorThatCannotBeWrittenIsReportedAndTheStartGoesOn) {
     plain.close();
     qputenv("TMPDIR", notAFolder.toLocal8Bit());
     start();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("FEHLER")});
-    EXPECT_EQ(app->shared().cursors.animation(101), nullptr);
-    EXPECT_TRUE(f1().cursorFile().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_NE(app->shared().cursors.animation(101), nullptr);
+}
+
+TEST_F(StartScreen, ABusyCursorThatCannotBeReadIsReportedAndTheStartGoesOn) {
+    start();
+    const QByteArray good = assets::animatedCursorData();
+    for (const QByteArray& bad : {QByteArray(), good.left(good.size() / 2), QByteArray("RIFF....ACONanih")}) {
+        messages.clear();
+        f1().lad(bad);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("FEHLER")}) << bad.size() << " bytes";
+    }
+    // The cursor registered at the start stays.
+    EXPECT_NE(app->shared().cursors.animation(101), nullptr);
     run(400);
     f1().FarbButton1Click();
     run(500);
