@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
         return command.exitCode();
     }
 
+    // From here on a termination signal ends the start-up at once, whatever step it is in.
+    catchTerminationSignals();
+
     const SessionEnv session = SessionEnv::current();
     if (const QByteArray platform = preferredPlatform(session); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
     // A second copy asks the first to come to the front and ends: no window, no sound, no file.
     std::optional<SingleInstance> instance(std::in_place, SingleInstance::defaultFolder(), userName());
     if (!instance->claim()) return 0;
+    removeOnEarlyEnd(instance->lockPath(), instance->serverName());
 
     std::optional<QApplication> application;
     {
@@ -182,10 +186,16 @@ int main(int argc, char** argv) {
     // usable folder the player is told once and plays on without them.
     const QString programDir = QFileInfo(desktop.programPath()).absolutePath();
     const ScoreLocation where = locateScoreFile(programDir, userDataDir());
+    keepOnEarlyEnd(where.path);
 
     App game(loop, sound, desktop, where.path, where.message);
     game.shared().reportError = [](const QString& message) {
-        QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
+        // An end the system asked for has nobody to close a box: the message goes to standard
+        // error, and the end goes on.
+        if (terminationSignalled())
+            printLine(stderr, QStringLiteral("kadro: %1").arg(message));
+        else
+            QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
     };
     game.exitLoop = [](int code) { QCoreApplication::exit(code); };
     instance->onRaise = [&game] { game.bringToFront(); };
@@ -211,8 +221,9 @@ int main(int argc, char** argv) {
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     watchDisplay();
 
-    // An end asked for while the windows were made (a termination signal while a start-up
-    // message was open) has already left its loop: the program ends without entering another.
+    // An end asked for while the windows were made (Esc while a start-up message was open) has
+    // already left its loop: the program ends without entering another.
+    startOrderlyEnds();
     const int rc = game.endRequested() || terminationSignalled() ? 0 : QApplication::exec();
     game.shutdown();
     return rc;
