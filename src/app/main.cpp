@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     // A second copy asks the first to come to the front and ends: no window, no sound, no file.
     std::optional<SingleInstance> instance(std::in_place, SingleInstance::defaultFolder(), userName());
     if (!instance->claim()) return 0;
-    removeOnEarlyEnd(instance->lockPath(), instance->serverName());
+    if (instance->holdsLock()) removeOnEarlyEnd(instance->lockPath(), instance->serverName());
 
     std::optional<QApplication> application;
     {

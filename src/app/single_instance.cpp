@@ -3,11 +3,17 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kadro {
 
@@ -22,10 +28,22 @@ QString safeName(const QString& user) {
     return base + QLatin1Char('-') + QString::fromLatin1(digest);
 }
 
+#ifdef Q_OS_UNIX
+// A folder that only this user can write to: a directory of ours (not a link) that gives
+// nobody else write access.
+bool isOurs(const QString& dir, mode_t closed) {
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat st = {};
+    return !path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & closed) == 0;
+}
+#endif
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, const QString& user) {
     const QString name = safeName(user);
+    if (folder.isEmpty()) return;
     lockPath_ = QDir(folder).filePath(name + QStringLiteral(".lock"));
 #ifdef Q_OS_UNIX
     // A socket in the user's own folder rather than the shared temporary one, where another
@@ -41,12 +59,36 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::defaultFolder() {
+#ifdef Q_OS_UNIX
+    // Another user must not be able to hold the lock's or the socket's name, or plant a lock
+    // that stops every start: the guard lives only in a folder that nobody else can write.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && isOurs(runtime, S_IWGRP | S_IWOTH)) return runtime;
+    // Without one (Qt's own fallback would be the shared temporary folder), a folder made here.
+    // Anyone can make a folder of that name first; then it is not ours and there is no guard:
+    // the game starts all the same.
+    const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("kadro-%1").arg(::geteuid()));
+    const QByteArray path = QFile::encodeName(own);
+    ::mkdir(path.constData(), 0700);
+    if (!isOurs(own, 0) || ::chmod(path.constData(), 0700) != 0 || !isOurs(own, 077)) return {};
+    return own;
+#else
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::tempPath();
     return dir;
+#endif
 }
 
 bool SingleInstance::claim(int waitMs) {
+    if (lockPath_.isEmpty()) return true; // no folder for the guard: run without it
+#ifdef Q_OS_UNIX
+    // Only a regular file of this user can be a copy's lock. Anything else in its place goes:
+    // another user's file, a link, a FIFO (reading it would block the start for good).
+    const QByteArray path = QFile::encodeName(lockPath_);
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()))
+        ::unlink(path.constData());
+#endif
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // Only a lock whose owner is gone counts as stale; a live copy keeps it however long it runs.
     lock_->setStaleLockTime(0);
@@ -59,8 +101,11 @@ bool SingleInstance::claim(int waitMs) {
     return false;
 }
 
+bool SingleInstance::holdsLock() const { return lock_ && lock_->isLocked(); }
+
 bool SingleInstance::listen() {
     if (server_) return server_->isListening();
+    if (serverName_.isEmpty()) return false;
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket of that name is a crashed copy's leftover.

@@ -1,7 +1,7 @@
 #pragma once
-// One copy of the game per user. The first copy holds a lock file in the user's runtime folder
-// and listens on a local socket that only the user can reach; a later copy finds the lock
-// taken, asks the running copy through the socket to come to the front, and ends.
+// One copy of the game per user. The first copy holds a lock file in a folder that only the
+// user can write (the runtime folder) and listens on a local socket there; a later copy finds
+// the lock taken, asks the running copy through the socket to come to the front, and ends.
 //
 // A crashed copy leaves its lock file behind; the lock records the owner's process id, so the
 // next start sees the owner is gone and takes the lock over.
@@ -21,7 +21,8 @@ inline constexpr char16_t kInstanceName[] = u"89C5D18B-ZEL-20260725-B725-90BC23A
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // folder: where the lock file lives (the user's runtime folder); user: the account name.
+    // folder: where the lock file lives (defaultFolder(); "" runs without the guard); user:
+    // the account name.
     SingleInstance(const QString& folder, const QString& user);
     ~SingleInstance() override;
 
@@ -36,10 +37,14 @@ public:
     // Called in the first copy when a later start asks it to come to the front.
     std::function<void()> onRaise;
 
+    // Whether this copy holds the lock (false also when it runs without the guard).
+    bool holdsLock() const;
     QString lockPath() const { return lockPath_; }
     QString serverName() const { return serverName_; }
 
-    // The user's runtime folder (XDG_RUNTIME_DIR on Linux), the temporary folder without one.
+    // A folder that no other user can write: the user's runtime folder (XDG_RUNTIME_DIR) when
+    // it is one, otherwise "kadro-<uid>" in the temporary folder, made and checked here (ours,
+    // 0700, not a link); "" when neither is.
     static QString defaultFolder();
 
 private:
