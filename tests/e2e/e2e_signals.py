@@ -4,8 +4,8 @@
 Checks that SIGTERM ends a start-up that blocks: a FIFO in the score file's place, a display
 that accepts the connection and never answers; that it ends the program when the save at its
 end fails (the failure goes to standard error, no message box waits for a player who has
-gone); and that the error box of an end the player asked for does not keep SIGTERM from ending
-it. A failing save is made by a folder in the score file's place after the start, which every
+gone); that the error box of an end the player asked for does not keep SIGTERM from ending it;
+and that a second signal ends an end that waits for good (a FIFO in the score file's place). A failing save is made by a folder in the score file's place after the start, which every
 write refuses (root included).
 
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
@@ -159,6 +159,31 @@ def error_box_of_the_players_end(args, checks, x):
         game.close()
 
 
+def second_signal(args, checks, x):
+    """A FIFO put in the score file's place after the start: the save at the end may wait on it
+    for good (where opening it blocks); a second signal ends the program all the same."""
+    game = xs.GameCopy(args.game, args.info)
+    try:
+        proc = game.start(x, log=os.path.join(args.shots, "second.log"))
+        if not to_game_screen(x, proc, checks):
+            return
+        if os.path.lexists(game.score_file):
+            os.unlink(game.score_file)
+        os.mkfifo(game.score_file, 0o600)
+        proc.send_signal(signal.SIGTERM)
+        first = xs.exit_status(proc, 1.0)
+        if first is None:
+            proc.send_signal(signal.SIGTERM)
+        status = first if first is not None else xs.exit_status(proc, 5.0)
+        xs.stop(proc)
+        # In order (0) when the save could give up at once, else at once by the second (128 + 15).
+        checks.check(status in (0, 128 + signal.SIGTERM), "a second SIGTERM ends an end that waits",
+                     f"exit status {status}, {'one signal' if first is not None else 'two signals'}")
+        checks.check(stat.S_ISFIFO(os.lstat(game.score_file).st_mode), "the FIFO is left as it was")
+    finally:
+        game.close()
+
+
 def run(args, checks):
     x = xs.Xvfb(log_dir=args.shots)
     try:
@@ -166,6 +191,7 @@ def run(args, checks):
         mute_display(args, checks)
         failing_save_at_a_signal(args, checks, x)
         error_box_of_the_players_end(args, checks, x)
+        second_signal(args, checks, x)
     finally:
         x.close()
 
