@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(GetVersion());
     QApplication::setOrganizationName(QStringLiteral("ZEL-Software"));
     QGuiApplication::setDesktopFileName(QStringLiteral(KADRO_APP_ID));
-    language::install(app, command.language.isEmpty() ? language::fromSystem() : command.language);
+    language::install(app, language::choice(command.language));
     // The start screen stays the main window while hidden; the program ends when it says so.
     QApplication::setQuitOnLastWindowClosed(false);
 

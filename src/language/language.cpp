@@ -50,6 +50,10 @@ QString fromSystem() {
     return choose(system.name(), system.uiLanguages(), available());
 }
 
+QString choice(const QString& fromCommandLine) {
+    return fromCommandLine.isEmpty() ? fromSystem() : fromCommandLine;
+}
+
 void install(QCoreApplication& app, const QString& lang) {
     const auto load = [&app](const QString& name, const QString& folder) {
         auto t = std::make_unique<QTranslator>();

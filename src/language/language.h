@@ -22,6 +22,8 @@ QString choose(const QString& localeName, const QStringList& uiLanguages, const 
 
 // choose() for this process's locale (QLocale::system()).
 QString fromSystem();
+// What the program speaks: the command line's choice (--language) when there is one, else fromSystem().
+QString choice(const QString& fromCommandLine);
 
 // Installs the catalogue of lang (one of available()) and Qt's own catalogue for its message
 // boxes (when installed on the system; Debian: qt6-translations-l10n) into app, which owns
