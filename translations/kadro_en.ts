@@ -269,6 +269,14 @@
     </message>
 </context>
 <context>
+    <name>Pictures</name>
+    <message>
+        <source>NEU</source>
+        <extracomment>The badge on the marker of a new result in the score list: three or four capitals.</extracomment>
+        <translation>NEW</translation>
+    </message>
+</context>
+<context>
     <name>Scores</name>
     <message>
         <source>In %1 kann nicht geschrieben werden</source>

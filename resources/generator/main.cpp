@@ -153,8 +153,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         QCoreApplication::installTranslator(&language);
-        files.insert("KD_INFO_" + QFileInfo(path).completeBaseName().section('_', 1) + ".pdf",
-                     makeInfoDocument(fonts, pictures));
+        const QString lang = QFileInfo(path).completeBaseName().section('_', 1);
+        files.insert("KD_INFO_" + lang + ".pdf", makeInfoDocument(fonts, pictures));
+        // The pictures with words, as NAME_LANG (and its twin).
+        for (const auto& [name, img] : makeWordPictures(fonts).asKeyValueRange())
+            files.insert(name + "_" + lang.toUpper() + ".png", png(img));
+        setRenderScale(2.0);
+        for (const auto& [name, img] : makeWordPictures(fonts).asKeyValueRange())
+            files.insert(name + "_" + lang.toUpper() + "@2x.png", png(img));
+        setRenderScale(1.0);
         QCoreApplication::removeTranslator(&language);
     }
 

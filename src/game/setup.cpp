@@ -4,6 +4,7 @@
 #include "controls/pict_btn.h"
 #include "game/pictures.h"
 #include "game/tform2.h"
+#include "language/language.h"
 #include "window/borderless.h"
 
 #include <QPainter>
@@ -177,7 +178,7 @@ void TForm2::createControls() {
     gewinn = new Image(Panel1);
     gewinn->setAutoSize(true);
     gewinn->setTransparent(true);
-    gewinn->setPicture(pictures::bitmap(QStringLiteral("gewinn")));
+    gewinn->setPicture(pictures::bitmap(language::picture(QStringLiteral("gewinn"))));
     gewinn->move(323, 0);
     gewinn->hide();
     static constexpr int nameTops[5] = {84, 114, 144, 174, 207};

@@ -1,4 +1,5 @@
 #include "language/language.h"
+#include "resources/assets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +71,13 @@ QString current() {
     //: The code of the language this catalogue translates into (en, fr, ...): chooses the
     //: information document and the pictures with words in that language.
     return QCoreApplication::translate("Language", "de");
+}
+
+QString picture(const QString& name) {
+    const QString lang = current();
+    if (lang == source()) return name;
+    const QString own = name + QLatin1Char('_') + lang;
+    return assets::bitmap(own).isNull() ? name : own;
 }
 
 QString infoDocumentName(const QString& lang) {

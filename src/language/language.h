@@ -33,6 +33,10 @@ void install(QCoreApplication& app, const QString& lang);
 // The language installed: the one whose catalogue the texts now come from ("de" without one).
 QString current();
 
+// The picture name (a resource of the game) of the picture with words in the language installed:
+// NAME_LANG where the build has it, otherwise NAME.
+QString picture(const QString& name);
+
 // The information document for lang: KD_INFO.pdf in German, KD_INFO_LANG.pdf in another.
 QString infoDocumentName(const QString& lang);
 

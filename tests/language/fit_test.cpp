@@ -210,7 +210,8 @@ TEST_P(TextsFit, InTheirControls) {
 
     // Every text of the catalogue drawn in a fixed layout is checked above; the others are drawn
     // where their size does not matter: tool tips (sized to their text), message boxes, the
-    // information document (set by its own layout), the catalogue's language code.
+    // information document (set by its own layout), the pictures' words (drawn into the picture
+    // by the generator), the catalogue's language code.
     const std::set<std::pair<QString, QString>> free = {
         {"kadro::TForm1", "Ton ein / aus"},    {"kadro::TForm1", "FEHLER"},
         {"kadro::TForm2", "Programm beenden"}, {"kadro::TForm2", "Minimieren"},
@@ -220,7 +221,7 @@ TEST_P(TextsFit, InTheirControls) {
         {"Scores", "Kein Ordner für die Punkteliste gefunden"},
         {"Scores", "Der Ordner %1 für die Punkteliste kann nicht angelegt oder beschrieben werden"},
         {"Scores", ": Punkte und Einstellungen werden nicht gespeichert."},
-        {"Language", "de"}};
+        {"Language", "de"},                    {"Pictures", "NEU"}};
     const auto all = catalogueTexts();
     ASSERT_FALSE(all.empty());
     for (const auto& t : all)
