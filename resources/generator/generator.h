@@ -26,6 +26,7 @@ Sample stoneShade(double x, double y, double seamAlpha = 1.0);
 
 Pictures makeStones();                 // BLCK, TOT, LFB, HIG, HIG2
 Pictures makePictures(const Fonts& f); // design pictures, logo, titles, drop button
+Pictures makeWordPictures(const Fonts& f); // those of them with words: GEWINN
 Pictures makeButtons(const Fonts& f);  // the 40 x 40 picture-button faces
 Blobs makeSounds();                    // the wave cues
 Blobs makeCursors();                   // colour cursors (.cur) and EI (.ani)

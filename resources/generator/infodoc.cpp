@@ -4,6 +4,7 @@
 #include "generator.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QTextLayout>
@@ -12,6 +13,11 @@
 namespace kadro::gen {
 
 namespace {
+
+// The texts are German; the generator installs a catalogue to write the document in another language.
+struct Doc {
+    Q_DECLARE_TR_FUNCTIONS(InfoDocument)
+};
 
 constexpr int kDpi = 300;
 constexpr double kPageW = 2480, kPageH = 3508; // A4 at 300 dpi
@@ -101,7 +107,7 @@ class Page {
     void footer(int number) {
         p_.setFont(font(f_.doc, 9));
         p_.setPen(QColor(110, 130, 110));
-        const QString text = QStringLiteral("KALEIDROP  ·  ZEL-Software  ·  Seite %1 von 3").arg(number);
+        const QString text = Doc::tr("KALEIDROP  ·  ZEL-Software  ·  Seite %1 von 3").arg(number);
         const QFontMetricsF fm(p_.font());
         p_.drawText(QPointF((kPageW - fm.horizontalAdvance(text)) / 2, kPageH - kMargin * 0.6), text);
     }
@@ -209,7 +215,7 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
         pdf.setResolution(kDpi);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(QStringLiteral("KALEIDROP – Spielanleitung"));
+        pdf.setTitle(Doc::tr("KALEIDROP – Spielanleitung"));
         pdf.setCreator(QStringLiteral("ZEL-Software"));
         QPainter p(&pdf);
         p.setRenderHint(QPainter::Antialiasing);
@@ -227,25 +233,25 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
             title(p, f, 150);
             p.setFont(font(f.rounded, 15, true));
             p.setPen(QColor(230, 255, 230));
-            const QString sub = QStringLiteral("Spielanleitung");
+            const QString sub = Doc::tr("Spielanleitung");
             p.drawText(QPointF((kPageW - QFontMetricsF(p.font()).horizontalAdvance(sub)) / 2, 540), sub);
 
             Page page(p, f);
             page.y = 720;
-            page.heading(QStringLiteral("Worum es geht"));
-            page.paragraph(QStringLiteral("Über dem Spielfeld pendelt ein farbiger Stein hin und her, "
+            page.heading(Doc::tr("Worum es geht"));
+            page.paragraph(Doc::tr("Über dem Spielfeld pendelt ein farbiger Stein hin und her, "
                                           "abwechselnd ein und zwei Felder breit. "
                                           "Halte die Leertaste (oder die Pfeiltaste nach unten, oder den "
                                           "Dreieck-Knopf unter dem Spielfeld) "
                                           "gedrückt: Der Stein rastet in der nächsten Spalte ein und fällt, "
                                           "bis er auf einem besetzten Feld "
                                           "liegen bleibt. Das Spielfeld hat 9 Spalten und 14 Reihen."));
-            page.paragraph(QStringLiteral("Landet ein Stein auf Steinen seiner eigenen Farbe, verschwindet "
+            page.paragraph(Doc::tr("Landet ein Stein auf Steinen seiner eigenen Farbe, verschwindet "
                                           "er mit der ganzen gleichfarbigen "
                                           "Reihe darunter. Spalten, die dabei ihren Halt verlieren, rutschen "
                                           "nach; fällt ein Teil dabei auf "
                                           "seine eigene Farbe, verschwinden beide als Paar."));
-            page.paragraph(QStringLiteral("Links neben dem Spielfeld fährt ein Laser auf und ab. Ab und zu "
+            page.paragraph(Doc::tr("Links neben dem Spielfeld fährt ein Laser auf und ab. Ab und zu "
                                           "trifft er eine Reihe: Ihre Steine "
                                           "werden zu toten Steinen, die zu keiner Farbe passen. Zwei tote "
                                           "Steine, die beim Nachrutschen "
@@ -264,15 +270,15 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
             };
             const double lx = target.left() - pt(12);
             labelArrow(p, f, QPointF(lx, at(0, 30).y()), at(110 + 7 + 4 * 48 + 10, 30),
-                       QStringLiteral("pendelnder Stein"), true);
+                       Doc::tr("pendelnder Stein"), true);
             labelArrow(p, f, QPointF(lx, at(0, 60 + 5 * 48 + 24).y()), at(50, 60 + 5 * 48 + 24),
-                       QStringLiteral("Laser"), true);
+                       Doc::tr("Laser"), true);
             labelArrow(p, f, QPointF(lx, at(0, 60 + 5 * 48 + 62).y()),
-                       at(110 + 7 + 48 + 24, 60 + 5 * 48 + 24), QStringLiteral("toter Stein"), true);
+                       at(110 + 7 + 48 + 24, 60 + 5 * 48 + 24), Doc::tr("toter Stein"), true);
             labelArrow(p, f, QPointF(lx, at(0, 60 + 6 * 48 + 70).y()),
-                       at(110 + 7 + 7 * 48 + 24, 60 + 6 * 48 + 24), QStringLiteral("wird entfernt"), true);
+                       at(110 + 7 + 7 * 48 + 24, 60 + 6 * 48 + 24), Doc::tr("wird entfernt"), true);
             page.y = target.bottom() + pt(14);
-            page.paragraph(QStringLiteral("Ein Spiel dauert 360 Sekunden. Es endet früher, wenn ein Stein in "
+            page.paragraph(Doc::tr("Ein Spiel dauert 360 Sekunden. Es endet früher, wenn ein Stein in "
                                           "der obersten Reihe liegen bleibt, "
                                           "wenn 500 Punkte erreicht sind oder wenn du es mit dem Knopf "
                                           "„Stop“ (oder der Taste S) beendest."));
@@ -283,39 +289,39 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
         pdf.newPage();
         {
             Page page(p, f);
-            page.heading(QStringLiteral("Die Tasten"));
+            page.heading(Doc::tr("Die Tasten"));
             page.table(
-                {{QStringLiteral("Leertaste, Pfeil ↓"),
-                  QStringLiteral("gedrückt halten: der Stein fällt (auch mit dem Dreieck-Knopf)")},
-                 {QStringLiteral("S"), QStringLiteral("Spiel starten oder stoppen")},
-                 {QStringLiteral("N"),
-                  QStringLiteral("nach dem Ende eines Spiels: neues Spiel (der Knopf zeigt „Neu“)")},
-                 {QStringLiteral("Eingabetaste"),
-                  QStringLiteral("Spiel starten oder stoppen; ist eine Anzeige offen, schließt sie sie")},
-                 {QStringLiteral("B oder P"),
-                  QStringLiteral(
+                {{Doc::tr("Leertaste, Pfeil ↓"),
+                  Doc::tr("gedrückt halten: der Stein fällt (auch mit dem Dreieck-Knopf)")},
+                 {Doc::tr("S"), Doc::tr("Spiel starten oder stoppen")},
+                 {Doc::tr("N"),
+                  Doc::tr("nach dem Ende eines Spiels: neues Spiel (der Knopf zeigt „Neu“)")},
+                 {Doc::tr("Eingabetaste"),
+                  Doc::tr("Spiel starten oder stoppen; ist eine Anzeige offen, schließt sie sie")},
+                 {Doc::tr("B oder P"),
+                  Doc::tr(
                       "Punkteliste zeigen und wieder schließen; ein laufendes Spiel wartet so lange")},
-                 {QStringLiteral("L"), QStringLiteral("Ton ein oder aus")},
-                 {QStringLiteral("M"), QStringLiteral("Fenster minimieren (das Spiel hält an)")},
-                 {QStringLiteral("I"), QStringLiteral("diese Information öffnen")},
-                 {QStringLiteral("E oder A"), QStringLiteral("Programm beenden")},
-                 {QStringLiteral("Esc"), QStringLiteral("Programm sofort beenden, ohne Abschiedston")},
-                 {QStringLiteral("Klick auf die Uhr"),
-                  QStringLiteral("Zeitanzeige umschalten: Sekunden (245) oder Minuten und Sekunden (4:05)")}},
+                 {Doc::tr("L"), Doc::tr("Ton ein oder aus")},
+                 {Doc::tr("M"), Doc::tr("Fenster minimieren (das Spiel hält an)")},
+                 {Doc::tr("I"), Doc::tr("diese Information öffnen")},
+                 {Doc::tr("E oder A"), Doc::tr("Programm beenden")},
+                 {Doc::tr("Esc"), Doc::tr("Programm sofort beenden, ohne Abschiedston")},
+                 {Doc::tr("Klick auf die Uhr"),
+                  Doc::tr("Zeitanzeige umschalten: Sekunden (245) oder Minuten und Sekunden (4:05)")}},
                 pt(150));
 
-            page.heading(QStringLiteral("Die Punkte"));
-            page.table({{QStringLiteral("1 Punkt"),
-                         QStringLiteral("für jedes Feld eines Steins, der liegen bleibt")},
-                        {QStringLiteral("3 Punkte"), QStringLiteral("für jedes Feld, das verschwindet")},
-                        {QStringLiteral("500 Punkte"),
-                         QStringLiteral("das Maximum: Wer es erreicht, beendet das Spiel mit Applaus")},
-                        {QStringLiteral("360 Sekunden"),
-                         QStringLiteral("die Spielzeit; die Uhr läuft ab dem ersten Pendeln des Steins")}},
+            page.heading(Doc::tr("Die Punkte"));
+            page.table({{Doc::tr("1 Punkt"),
+                         Doc::tr("für jedes Feld eines Steins, der liegen bleibt")},
+                        {Doc::tr("3 Punkte"), Doc::tr("für jedes Feld, das verschwindet")},
+                        {Doc::tr("500 Punkte"),
+                         Doc::tr("das Maximum: Wer es erreicht, beendet das Spiel mit Applaus")},
+                        {Doc::tr("360 Sekunden"),
+                         Doc::tr("die Spielzeit; die Uhr läuft ab dem ersten Pendeln des Steins")}},
                        pt(150));
 
-            page.heading(QStringLiteral("Die Punkteliste"));
-            page.paragraph(QStringLiteral("Die fünf besten Ergebnisse bleiben gespeichert, jeweils mit dem "
+            page.heading(Doc::tr("Die Punkteliste"));
+            page.paragraph(Doc::tr("Die fünf besten Ergebnisse bleiben gespeichert, jeweils mit dem "
                                           "Namen des angemeldeten Benutzers, "
                                           "den Punkten und den Sekunden, die das Spiel gedauert hat. Mehr "
                                           "Punkte sind besser; bei gleichen "
@@ -323,17 +329,17 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
                                           "Liste das neue Ergebnis mit einer "
                                           "goldenen Markierung."));
 
-            page.heading(QStringLiteral("Tipps"));
+            page.heading(Doc::tr("Tipps"));
             for (const QString& tip :
-                 {QStringLiteral(
+                 {Doc::tr(
                       "• Ein Stein auf seiner eigenen Farbe räumt die ganze Farbreihe darunter ab: Baue "
                       "hohe einfarbige Türme und ernte sie mit einem passenden Stein."),
-                  QStringLiteral(
+                  Doc::tr(
                       "• Zweifarbige Steine treffen zwei Spalten zugleich; achte auf beide Hälften."),
-                  QStringLiteral(
+                  Doc::tr(
                       "• Tote Steine passen zu nichts. Lass sie nicht zu hoch werden – zwei von ihnen, "
                       "die beim Nachrutschen aufeinanderfallen, verschwinden aber als Paar."),
-                  QStringLiteral(
+                  Doc::tr(
                       "• Der Laser schießt erst, wenn du Punkte hast, und nie, während ein Stein landet.")})
                 page.paragraph(tip, kMargin + pt(6), kPageW - 2 * kMargin - pt(6));
             page.footer(2);
@@ -343,23 +349,24 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
         pdf.newPage();
         {
             Page page(p, f);
-            page.heading(QStringLiteral("Die Knöpfe"));
+            page.heading(Doc::tr("Die Knöpfe"));
             const struct {
                 const char* picture;
                 const char* text;
             } buttons[] = {
-                {"AUSO", "Programm beenden (E oder A)"},
-                {"MINO", "Fenster minimieren (M)"},
-                {"VIEWO", "Punkteliste zeigen (B oder P); grau, solange die Liste offen ist"},
-                {"LSGNO", "Ton ein / aus (L); grau, wenn der Ton aus ist"},
-                {"IFOO", "diese Information (I)"},
-                {"PTO", "die Anzeige über dem Spielfeld schließen (Eingabetaste)"},
+                {"AUSO", QT_TRANSLATE_NOOP("InfoDocument", "Programm beenden (E oder A)")},
+                {"MINO", QT_TRANSLATE_NOOP("InfoDocument", "Fenster minimieren (M)")},
+                {"VIEWO",
+                 QT_TRANSLATE_NOOP("InfoDocument", "Punkteliste zeigen (B oder P); grau, solange die Liste offen ist")},
+                {"LSGNO", QT_TRANSLATE_NOOP("InfoDocument", "Ton ein / aus (L); grau, wenn der Ton aus ist")},
+                {"IFOO", QT_TRANSLATE_NOOP("InfoDocument", "diese Information (I)")},
+                {"PTO", QT_TRANSLATE_NOOP("InfoDocument", "die Anzeige über dem Spielfeld schließen (Eingabetaste)")},
             };
             for (const auto& b : buttons) {
                 const QImage img = keyedOut(pics[b.picture]);
                 const double size = pt(26);
                 p.drawImage(QRectF(kMargin + pt(6), page.y - pt(5), size, size), img);
-                page.paragraph(QString::fromUtf8(b.text), kMargin + pt(6) + size + pt(14),
+                page.paragraph(Doc::tr(b.text), kMargin + pt(6) + size + pt(14),
                                kPageW - 2 * kMargin - size - pt(30));
                 page.y += pt(7);
             }
@@ -367,24 +374,24 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
             p.drawImage(
                 QRectF(kMargin + pt(6), page.y - pt(3), pt(52), pt(52) * drop.height() / drop.width()), drop);
             page.paragraph(
-                QStringLiteral("der Dreieck-Knopf: gedrückt halten, und der Stein fällt (wie die Leertaste)"),
+                Doc::tr("der Dreieck-Knopf: gedrückt halten, und der Stein fällt (wie die Leertaste)"),
                 kMargin + pt(6) + pt(66), kPageW - 2 * kMargin - pt(80));
             page.y += pt(12);
 
-            page.heading(QStringLiteral("Start und Fenster"));
-            page.paragraph(QStringLiteral("Beim Start gleitet das Startfenster in die Mitte des Bildschirms. "
+            page.heading(Doc::tr("Start und Fenster"));
+            page.paragraph(Doc::tr("Beim Start gleitet das Startfenster in die Mitte des Bildschirms. "
                                           "„Weiter“ (oder die Eingabetaste) "
                                           "öffnet das Spielfenster, „Abbruch“ beendet das Programm, „Info“ "
                                           "öffnet diese Anleitung. Ein Klick "
                                           "auf den Schriftzug hält seine Animation an oder lässt sie wieder "
                                           "laufen; der Lautsprecher schaltet "
                                           "den Ton ein und aus."));
-            page.paragraph(QStringLiteral("Die Fenster haben keinen Rahmen: Du verschiebst sie, indem du mit "
+            page.paragraph(Doc::tr("Die Fenster haben keinen Rahmen: Du verschiebst sie, indem du mit "
                                           "der Maus auf den Hintergrund oder "
                                           "den Titel drückst und ziehst. Verliert das Programm den Fokus "
                                           "oder wird es minimiert, hält das "
                                           "Spiel an und läuft weiter, sobald du zurückkommst."));
-            page.paragraph(QStringLiteral("Das Spielfenster ist 1000 Pixel hoch; auf kleineren Bildschirmen "
+            page.paragraph(Doc::tr("Das Spielfenster ist 1000 Pixel hoch; auf kleineren Bildschirmen "
                                           "weist das Startfenster darauf hin. "
                                           "Ändert sich die Bildschirmeinstellung während des Spiels, beendet "
                                           "sich das Programm geordnet, und "
@@ -392,7 +399,7 @@ QByteArray makeInfoDocument(const Fonts& f, const Pictures& pics) {
             page.y += pt(16);
             p.setFont(font(f.rounded, 13, true));
             p.setPen(kAccent);
-            const QString bye = QStringLiteral("Viel Spaß mit KALEIDROP!");
+            const QString bye = Doc::tr("Viel Spaß mit KALEIDROP!");
             p.drawText(
                 QPointF((kPageW - QFontMetricsF(p.font()).horizontalAdvance(bye)) / 2, page.y + pt(10)), bye);
             page.footer(3);

@@ -10,10 +10,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QSet>
+#include <QTranslator>
 #include <cstdio>
 
 using namespace kadro::gen;
@@ -22,7 +24,8 @@ namespace {
 
 int usage() {
     std::fprintf(
-        stderr, "usage: kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]\n");
+        stderr, "usage: kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]\n"
+        "       [--catalogue kadro_LANG.qm]...\n");
     return 2;
 }
 
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QString outDir;
     QString roundedPath, monoPath, docPath, docBoldPath;
+    QStringList catalogues; // --catalogue kadro_LANG.qm: the document in that language too
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& target) {
@@ -96,6 +100,11 @@ int main(int argc, char** argv) {
             ok = value(docPath);
         else if (a == "--doc-bold")
             ok = value(docBoldPath);
+        else if (a == "--catalogue") {
+            QString path;
+            ok = value(path);
+            catalogues << path;
+        }
         else if (a.startsWith("--") || !outDir.isEmpty())
             ok = false;
         else
@@ -137,6 +146,24 @@ int main(int argc, char** argv) {
     for (const auto& [name, data] : makeCursors().asKeyValueRange())
         files.insert(name, data);
     files.insert("KD_INFO.pdf", makeInfoDocument(fonts, pictures));
+    for (const QString& path : catalogues) {
+        QTranslator language;
+        if (!language.load(path)) {
+            std::fprintf(stderr, "kadro-assets: cannot read the catalogue %s\n", qPrintable(path));
+            return 1;
+        }
+        QCoreApplication::installTranslator(&language);
+        const QString lang = QFileInfo(path).completeBaseName().section('_', 1);
+        files.insert("KD_INFO_" + lang + ".pdf", makeInfoDocument(fonts, pictures));
+        // The pictures with words, as NAME_LANG (and its twin).
+        for (const auto& [name, img] : makeWordPictures(fonts).asKeyValueRange())
+            files.insert(name + "_" + lang.toUpper() + ".png", png(img));
+        setRenderScale(2.0);
+        for (const auto& [name, img] : makeWordPictures(fonts).asKeyValueRange())
+            files.insert(name + "_" + lang.toUpper() + "@2x.png", png(img));
+        setRenderScale(1.0);
+        QCoreApplication::removeTranslator(&language);
+    }
 
     // The build embeds exactly the files of the shared list: make and list must agree.
     QSet<QString> expected;

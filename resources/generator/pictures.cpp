@@ -4,6 +4,7 @@
 #include "art.h"
 #include "generator.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QRadialGradient>
@@ -332,7 +333,8 @@ QImage newEntry(const Fonts& f) {
         star.closeSubpath();
         glossyShape(p, star, QColor(255, 90, 40), 1.1, false);
         QFont small = rounded(f, 9);
-        const QPainterPath neu = textPath(small, QStringLiteral("NEU"), c + QPointF(0, 1));
+        //: The badge on the marker of a new result in the score list: three or four capitals.
+        const QPainterPath neu = textPath(small, QCoreApplication::translate("Pictures", "NEU"), c + QPointF(0, 1));
         p.setPen(QPen(QColor(110, 20, 0), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPath(neu);
@@ -554,6 +556,10 @@ Pictures makePictures(const Fonts& f) {
     p.insert("KLEIN3", noticeTitle(f));
     p.insert("KLN", smallTitle(f));
     return p;
+}
+
+Pictures makeWordPictures(const Fonts& f) {
+    return {{"GEWINN", newEntry(f)}};
 }
 
 } // namespace kadro::gen

@@ -6,6 +6,7 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "language/language.h"
 #include "platform/device_scale.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(GetVersion());
     QApplication::setOrganizationName(QStringLiteral("ZEL-Software"));
     QGuiApplication::setDesktopFileName(QStringLiteral(KADRO_APP_ID));
+    language::install(app, language::choice(command.language));
     // The start screen stays the main window while hidden; the program ends when it says so.
     QApplication::setQuitOnLastWindowClosed(false);
 

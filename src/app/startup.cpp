@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "language/language.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -18,8 +19,13 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
                                   QStringLiteral("Shows this help and ends."));
     const QCommandLineOption showVersion({QStringLiteral("v"), QStringLiteral("version")},
                                          QStringLiteral("Shows the version and ends."));
+    const QCommandLineOption speak(QStringLiteral("language"),
+                                   QStringLiteral("Speaks LANGUAGE (%1) instead of the desktop's language.")
+                                       .arg(language::available().join(QStringLiteral(", "))),
+                                   QStringLiteral("LANGUAGE"));
     parser.addOption(help);
     parser.addOption(showVersion);
+    parser.addOption(speak);
 
     CommandLine result;
     if (arguments.size() <= 1) return result; // no arguments (perhaps not even the program's name)
@@ -32,6 +38,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     if (!parser.parse(arguments)) return error(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return error(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    result.language = parser.value(speak);
+    if (parser.isSet(speak) && !language::available().contains(result.language))
+        return error(QStringLiteral("unknown language '%1' (%2).")
+                         .arg(result.language, language::available().join(QStringLiteral(", "))));
     if (parser.isSet(help)) {
         result.action = CommandLine::Action::Help;
         // Without an application object Qt cannot know the program's name.

@@ -14,12 +14,14 @@ struct CommandLine {
     Action action = Action::Run;
     // What to print before ending: the help, the version line or the error message.
     QString text;
+    // --language: the language to speak instead of the desktop's; empty without the option.
+    QString language;
     // 0 after the help and the version, 2 after a bad command line.
     int exitCode() const { return action == Action::Error ? 2 : 0; }
 };
 
 // arguments: the whole command line, the program's name first. The game takes only --help
-// and --version (and their short forms); Qt's own options are refused like any other, the
+// and --version (and their short forms) and --language; Qt's own options are refused like any other, the
 // environment (QT_QPA_PLATFORM, DISPLAY) chooses the window system.
 CommandLine parseCommandLine(const QStringList& arguments, const QString& version);
 

@@ -8,6 +8,7 @@
 #include "game/pictures.h"
 #include "game/rules.h"
 #include "game/tform2.h"
+#include "language/language.h"
 #include "resources/assets.h"
 #include "window/borderless.h"
 
@@ -92,19 +93,19 @@ void TForm1::createControls() {
 
     hig = picture(this, {481, 8}, QImage(105, 33, QImage::Format_RGB32));
     hig->picture().fill(Qt::white);
-    FarbButton1 = colourButton(this, {136, 296}, QStringLiteral("Weiter"), kWeiterColour);
+    FarbButton1 = colourButton(this, {136, 296}, tr("Weiter"), kWeiterColour);
     FarbButton1->mouse.click = [this] { FarbButton1Click(); };
-    FarbButton2 = colourButton(this, {398, 296}, QStringLiteral("Abbruch"), kAbbruchColour);
+    FarbButton2 = colourButton(this, {398, 296}, tr("Abbruch"), kAbbruchColour);
     FarbButton2->mouse.click = [this] { FarbButton2Click(); };
     Label1 = label(this, {218, 244}, 19, kVersionColour, QString());
     Label2 = label(this, {218, 199}, 17, 0x939393, QStringLiteral("ZEL-Software"));
-    FarbButton3 = colourButton(this, {279, 296}, QStringLiteral("Info"), kInfoColour);
+    FarbButton3 = colourButton(this, {279, 296}, tr("Info"), kInfoColour);
     FarbButton3->mouse.click = [this] { FarbButton3Click(); };
     const QImage stone = pictures::bitmap(QStringLiteral("blck"));
     Image2 = picture(this, {136, 201}, stone);
     Image3 = picture(this, {410, 193}, stone);
     Image4 = picture(this, {450, 217}, stone);
-    Label3 = label(this, {160, 360}, 21, 0x000000, QStringLiteral("Die Bildschirmhöhe ist etwas zu klein"));
+    Label3 = label(this, {160, 360}, 21, 0x000000, tr("Die Bildschirmhöhe ist etwas zu klein"));
     Label3->hide();
 
     logo_ = pictures::logoFrames();
@@ -115,10 +116,10 @@ void TForm1::createControls() {
     Image1->setTransparent(true);
     noton = picture(this, {279, 32}, pictures::bitmap(QStringLiteral("noton")));
     noton->setTransparent(true);
-    noton->setToolTip(QStringLiteral("Ton ein / aus"));
+    noton->setToolTip(tr("Ton ein / aus"));
     notok = picture(this, {375, 32}, pictures::bitmap(QStringLiteral("notok")));
     notok->setTransparent(true);
-    notok->setToolTip(QStringLiteral("Ton ein / aus"));
+    notok->setToolTip(tr("Ton ein / aus"));
 
     for (Image* im : {grauco, Image1}) im->mouse.click = [this] { Image1Click(); };
     for (Image* im : {noton, notok}) {
@@ -146,7 +147,7 @@ void TForm1::FormCreate() {
     gliding_ = true;
 
     const QString version = GetVersion();
-    Label1->setCaption(QStringLiteral("Version ") + version);
+    Label1->setCaption(tr("Version ") + version);
     Label1->setVisible(!version.isEmpty());
 
     sh.bm = pictures::bitmap(QStringLiteral("hig"));
@@ -157,7 +158,11 @@ void TForm1::FormCreate() {
     // program); the document lies next to the program, or where it is installed.
     Pfad = sh.desktop.programPath();
     Inf = infoDocumentPath(QFileInfo(Pfad).absolutePath(), QStringLiteral(KADRO_DATA_FROM_PROGRAM),
-                           assets::infoDocumentName());
+                           language::infoDocumentName(language::current()));
+    // Without the document in the language spoken, the German one.
+    if (!QFileInfo::exists(Inf))
+        Inf = infoDocumentPath(QFileInfo(Pfad).absolutePath(), QStringLiteral(KADRO_DATA_FROM_PROGRAM),
+                               assets::infoDocumentName());
     da = QFileInfo::exists(Inf);
     sh.infoThere = da;
     FarbButton3->setVisible(da);
@@ -210,7 +215,7 @@ void TForm1::lad(const QByteArray& ani) {
     };
     const auto h = LoadAniCursor(ani);
     if (!h) {
-        if (showMessage) showMessage(QStringLiteral("FEHLER"));
+        if (showMessage) showMessage(tr("FEHLER"));
         return;
     }
     sh.cursors.setAnimated(101, *h);

@@ -19,8 +19,8 @@ TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
     klein->setTransparent(true);
     klein->setPicture(pictures::bitmap(QStringLiteral("klein3")));
     klein->move(0, 37);
-    const QString lines[] = {QStringLiteral("Die Bildschirmeinstellung"), QStringLiteral("wurde geändert."),
-                             QStringLiteral("Das Programm muss leider"), QStringLiteral("beendet werden!")};
+    const QString lines[] = {tr("Die Bildschirmeinstellung"), tr("wurde geändert."),
+                             tr("Das Programm muss leider"), tr("beendet werden!")};
     Label** labels[] = {&Label5, &Label1, &Label2, &Label3};
     const int tops[] = {131, 174, 217, 260};
     for (int i = 0; i < 4; ++i) {

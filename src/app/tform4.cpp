@@ -23,7 +23,7 @@ TForm4::TForm4(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
     Label2->setGeometry(39, 67, 267, 112);
     Label2->setTextColor(0xFFFFFF);
     Label2->setCaption(
-        QStringLiteral("Die Info-Datei konnte nicht geöffnet werden. Der zugehörige Button wurde entfernt."));
+        tr("Die Info-Datei konnte nicht geöffnet werden. Der zugehörige Button wurde entfernt."));
     // The text is laid out for a 24-pixel face; where the rounded face the program carries runs
     // wider, a smaller size keeps the whole text inside its box.
     for (int px = 24; px >= 16; --px) {

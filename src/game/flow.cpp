@@ -24,7 +24,7 @@ void TForm2::go() {
     ziel->hide(); // a removal of an earlier game may still be marked
     drop = false;
     start->setColour(stcol2);
-    start->setWords(QStringList{QStringLiteral("Stop")});
+    start->setWords(QStringList{tr("Stop")});
     bo = true;
     erstellen();
     dreieck->show();
@@ -47,9 +47,9 @@ void TForm2::startClick() {
     if (lauf) {
         starten();
         end_ = GameEnd::Stopped;
-        start->setWords(QStringList{QStringLiteral("Start")});
+        start->setWords(QStringList{tr("Start")});
         glow->show();
-        l1(QStringLiteral("Spiel beendet"));
+        l1(tr("Spiel beendet"));
         PT->show();
         Panel1->show();
         Panel1->raise();
@@ -115,7 +115,7 @@ void TForm2::komplett(const QString& txt, const QString& tn) {
     starten();
     amende();
     best->setEnabled(false);
-    start->setWords(QStringList{QStringLiteral("Neu")});
+    start->setWords(QStringList{tr("Neu")});
     start->repaint();
     glow->show();
     dreieck->setPicture(pictures::bitmap(QStringLiteral("dreik")));
@@ -127,7 +127,7 @@ void TForm2::durch() {
     Panel1->setColor(0x007800);
     Pfarbe(0x007800);
     end_ = GameEnd::Time;
-    komplett(QStringLiteral("Zeit ist abgelaufen"), QStringLiteral("ende"));
+    komplett(tr("Zeit ist abgelaufen"), QStringLiteral("ende"));
 }
 
 QString TForm2::clockCaption() const { return Label6->caption(); }
@@ -153,7 +153,7 @@ void TForm2::anzeigen(bool b) {
             Pfarbe(0);
             davor = 0;
             end_ = GameEnd::Maximum;
-            komplett(QStringLiteral("!! Maximum erreicht !!"), QStringLiteral("app"));
+            komplett(tr("!! Maximum erreicht !!"), QStringLiteral("app"));
         }
     }
     const QString text = threeDigits(punkte);

@@ -108,7 +108,7 @@ void TForm2::PEnde() {
     start->setEnabled(false);
     Panel1->setColor(0x007800);
     Pfarbe(0x007800);
-    l1(QStringLiteral("• • • • •  Programmende  • • • • •"));
+    l1(tr("• • • • •  Programmende  • • • • •"));
     Panel1->show();
     Panel1->raise();
     l10();

@@ -22,7 +22,7 @@ void TForm2::FormKeyPress(QChar key) {
 
 void TForm2::FormKeyUp(int key) {
     const bool startOn = start->isEnabled();
-    const bool neu = start->words().value(0) == QStringLiteral("Neu");
+    const bool neu = start->words().value(0) == tr("Neu");
     switch (key) {
     case 'S':
         if (startOn && !neu) startClick();

@@ -4,6 +4,7 @@
 #include "controls/pict_btn.h"
 #include "game/pictures.h"
 #include "game/tform2.h"
+#include "language/language.h"
 #include "window/borderless.h"
 
 #include <QPainter>
@@ -99,7 +100,7 @@ void TForm2::createControls() {
 
     start = new TFarbButton(this);
     start->resize(121, 41);
-    start->setWords({QStringLiteral("Start")});
+    start->setWords({tr("Start")});
     start->setColour(0x00DD00);
     start->setFrameColour(0x31B2FF);
     start->setTextShadow(0);
@@ -117,8 +118,8 @@ void TForm2::createControls() {
     dreieck->mouse.down = [this](Qt::MouseButton, QPoint) { dreieckMouseDown(); };
     dreieck->mouse.up = [this](Qt::MouseButton, QPoint) { dreieckMouseUp(); };
 
-    Label2 = label(this, f32, 0x000000, QStringLiteral("Punkte:"));
-    Label3 = label(this, f32, 0x00FF80, QStringLiteral("Punkte:"));
+    Label2 = label(this, f32, 0x000000, tr("Punkte:"));
+    Label3 = label(this, f32, 0x00FF80, tr("Punkte:"));
     Label4 = label(this, f32, 0x000000, QStringLiteral("000"));
     Label5 = label(this, f32, 0x7CFAF7, QStringLiteral("000"));
     ell = image(this, 98, cur);
@@ -144,11 +145,11 @@ void TForm2::createControls() {
         b->setCursor(cur.get(cursor));
         return b;
     };
-    aus = pictButton(QStringLiteral("auso"), QStringLiteral("ausu"), QStringLiteral("Programm beenden"), 97);
-    min = pictButton(QStringLiteral("mino"), QStringLiteral("minu"), QStringLiteral("Minimieren"), 100);
-    best = pictButton(QStringLiteral("viewo"), QStringLiteral("viewu"), QStringLiteral("Punkte-Liste"), 96);
-    lsp = pictButton(QStringLiteral("lsgno"), QStringLiteral("lsgnu"), QStringLiteral("Ton ein / aus"), 98);
-    ifo = pictButton(QStringLiteral("ifoo"), QStringLiteral("ifou"), QStringLiteral("Info"), 95);
+    aus = pictButton(QStringLiteral("auso"), QStringLiteral("ausu"), tr("Programm beenden"), 97);
+    min = pictButton(QStringLiteral("mino"), QStringLiteral("minu"), tr("Minimieren"), 100);
+    best = pictButton(QStringLiteral("viewo"), QStringLiteral("viewu"), tr("Punkte-Liste"), 96);
+    lsp = pictButton(QStringLiteral("lsgno"), QStringLiteral("lsgnu"), tr("Ton ein / aus"), 98);
+    ifo = pictButton(QStringLiteral("ifoo"), QStringLiteral("ifou"), tr("Info"), 95);
     aus->mouse.up = [this](Qt::MouseButton, QPoint) { PEnde(); };
     min->mouse.up = [this](Qt::MouseButton, QPoint) { minblau(); };
     best->mouse.up = [this](Qt::MouseButton, QPoint) { bestMouseUp(); };
@@ -164,20 +165,20 @@ void TForm2::createControls() {
     Image1 = new Image(Panel1);
     const QFont f24 = pictures::rounded(24), f17 = pictures::rounded(17), f21 = pictures::rounded(21);
     const QFont mono = pictures::mono(21);
-    Label10 = label(Panel1, f24, 0x79EBF4, QStringLiteral(" Punkte "));
+    Label10 = label(Panel1, f24, 0x79EBF4, tr(" Punkte "));
     Label10->move(0, 18);
     Label12 = label(Panel1, f24, 0x8D8D8D, QStringLiteral("(0)"));
     Label12->move(0, 18);
-    Label8 = label(Panel1, f17, 0x49B0F5, QStringLiteral("Benutzer"));
+    Label8 = label(Panel1, f17, 0x49B0F5, tr("Benutzer"));
     Label8->move(74, 58);
-    Label9 = label(Panel1, f17, 0x49B0F5, QStringLiteral("Punkte"));
+    Label9 = label(Panel1, f17, 0x49B0F5, tr("Punkte"));
     Label9->move(350, 58);
-    Label11 = label(Panel1, f17, 0x49B0F5, QStringLiteral("Sek."));
+    Label11 = label(Panel1, f17, 0x49B0F5, tr("Sek."));
     Label11->move(429, 58);
     gewinn = new Image(Panel1);
     gewinn->setAutoSize(true);
     gewinn->setTransparent(true);
-    gewinn->setPicture(pictures::bitmap(QStringLiteral("gewinn")));
+    gewinn->setPicture(pictures::bitmap(language::picture(QStringLiteral("gewinn"))));
     gewinn->move(323, 0);
     gewinn->hide();
     static constexpr int nameTops[5] = {84, 114, 144, 174, 207};
@@ -194,7 +195,7 @@ void TForm2::createControls() {
     PT->setPictUp(pictures::bitmap(QStringLiteral("pto")));
     PT->setPictDown(pictures::bitmap(QStringLiteral("ptu")));
     PT->setTransparency(true);
-    PT->setToolTip(QStringLiteral("Anzeige schließen"));
+    PT->setToolTip(tr("Anzeige schließen"));
     PT->mouse.up = [this](Qt::MouseButton, QPoint) { PTMouseUp(); };
 
     // The title strip and its pictures drag the window within the work area; the panel, its

@@ -96,7 +96,7 @@ void TForm2::Timer2Timer() {
         strich->hide();
         davor = 0;
         end_ = GameEnd::TopOut;
-        komplett(QStringLiteral("Oben angestoßen !"), QStringLiteral("ende"));
+        komplett(tr("Oben angestoßen !"), QStringLiteral("ende"));
         return;
     }
     testen(spalte, Y, breite);

@@ -1,5 +1,6 @@
 #include "ini.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,7 +144,7 @@ std::optional<int> parseInteger(const QString& s) {
 } // namespace
 
 QString writeErrorMessage(const QString& path) {
-    return QStringLiteral("In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(path));
+    return QCoreApplication::translate("Scores", "In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(path));
 }
 
 QString decodeIniLine(const QByteArray& bytes) {

@@ -2,6 +2,8 @@
 
 #include "score_text.h"
 
+#include <QCoreApplication>
+
 namespace kadro {
 
 BestList BestList::empty() {
@@ -77,11 +79,11 @@ ScoreColours pufa(const BestList& list, bool listView, bool einmal, int punkte, 
 }
 
 QString damagedFileMessage() {
-    return QStringLiteral(u"Die Datei KD_MRK ist besch\u00e4digt");
+    return QCoreApplication::translate("Scores", "Die Datei KD_MRK ist beschädigt");
 }
 
 QString listBeforeGameMessage() {
-    return QStringLiteral("Punkteliste vor diesem Spiel");
+    return QCoreApplication::translate("Scores", "Punkteliste vor diesem Spiel");
 }
 
 QString mbestMessage(const BestList& list, int punkte, bool einmal) {

@@ -4,6 +4,7 @@
 #include "score_config.h"
 #include "score_text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,10 +160,10 @@ QString userDataDir() {
 QString noDataFolderMessage(const QString& dataDir) {
     const QString where =
         dataDir.isEmpty()
-            ? QStringLiteral(u"Kein Ordner f\u00fcr die Punkteliste gefunden")
-            : QStringLiteral(u"Der Ordner %1 f\u00fcr die Punkteliste kann nicht angelegt oder beschrieben werden")
+            ? QCoreApplication::translate("Scores", "Kein Ordner für die Punkteliste gefunden")
+            : QCoreApplication::translate("Scores", "Der Ordner %1 für die Punkteliste kann nicht angelegt oder beschrieben werden")
                   .arg(QDir::toNativeSeparators(dataDir));
-    return where + QStringLiteral(": Punkte und Einstellungen werden nicht gespeichert.");
+    return where + QCoreApplication::translate("Scores", ": Punkte und Einstellungen werden nicht gespeichert.");
 }
 
 ScoreLocation locateScoreFile(const QString& programDir, const QString& dataDir) {

@@ -11,6 +11,7 @@ endif()
 set(expected
   "${BINDIR}/kadro"
   "${DATADIR}/kadro/KD_INFO.pdf"
+  "${DATADIR}/kadro/KD_INFO_en.pdf"
   "${DATADIR}/applications/${APP_ID}.desktop"
   "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
   "${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg")

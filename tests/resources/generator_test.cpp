@@ -24,7 +24,9 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const QStringList kFontArgs = {"--rounded", KADRO_ROUNDED_FONT, "--mono", KADRO_MONO_FONT};
+// With the build's English catalogue, for the files in English.
+const QStringList kFontArgs = {"--rounded", KADRO_ROUNDED_FONT, "--mono", KADRO_MONO_FONT, "--catalogue",
+                               KADRO_CATALOGUE_EN};
 
 } // namespace
 

@@ -1,0 +1,35 @@
+# Runs lupdate over the sources into a copy of every catalogue and fails where a message is
+# unfinished (new in the sources, or not yet translated) or vanished (gone from the sources).
+if(NOT TS_FILES)
+  message(FATAL_ERROR "no catalogue (translations/kadro_*.ts)")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(problems "")
+foreach(ts IN LISTS TS_FILES)
+  get_filename_component(name "${ts}" NAME)
+  file(COPY "${ts}" DESTINATION "${WORK}")
+  execute_process(COMMAND "${LUPDATE}" ${ARGS} -ts "${WORK}/${name}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "lupdate failed (${rc}):\n${out}")
+  endif()
+  file(READ "${WORK}/${name}" text)
+  # One message a match: its source and the kind of its translation.
+  string(REGEX MATCHALL "<source>[^<]*</source>[^<]*(<[a-z]*comment>[^<]*</[a-z]*comment>[^<]*)*<translation type=\"(unfinished|vanished|obsolete)\""
+         bad "${text}")
+  foreach(m IN LISTS bad)
+    string(REGEX REPLACE "^<source>([^<]*)</source>.*type=\"([a-z]*)\"$" "  \\2: \\1" line "${m}")
+    string(APPEND problems "${name}${line}\n")
+  endforeach()
+  string(FIND "${text}" "type=\"unfinished\"" any_unfinished)
+  string(FIND "${text}" "type=\"vanished\"" any_vanished)
+  if(NOT bad AND (any_unfinished GREATER -1 OR any_vanished GREATER -1))
+    string(APPEND problems "${name}: unfinished or vanished messages\n")
+  endif()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "Catalogues out of step with the sources (cmake --build <dir> --target "
+                      "kadro_lupdate, then translate):\n${problems}")
+endif()
+message(STATUS "every catalogue translates every text of the sources")

@@ -1,0 +1,442 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="de">
+<context>
+    <name>InfoDocument</name>
+    <message>
+        <source>KALEIDROP  ·  ZEL-Software  ·  Seite %1 von 3</source>
+        <translation>KALEIDROP  ·  ZEL-Software  ·  Page %1 of 3</translation>
+    </message>
+    <message>
+        <source>KALEIDROP – Spielanleitung</source>
+        <translation>KALEIDROP – How to Play</translation>
+    </message>
+    <message>
+        <source>Spielanleitung</source>
+        <translation>How to Play</translation>
+    </message>
+    <message>
+        <source>Worum es geht</source>
+        <translation>The game</translation>
+    </message>
+    <message>
+        <source>Über dem Spielfeld pendelt ein farbiger Stein hin und her, abwechselnd ein und zwei Felder breit. Halte die Leertaste (oder die Pfeiltaste nach unten, oder den Dreieck-Knopf unter dem Spielfeld) gedrückt: Der Stein rastet in der nächsten Spalte ein und fällt, bis er auf einem besetzten Feld liegen bleibt. Das Spielfeld hat 9 Spalten und 14 Reihen.</source>
+        <translation>A coloured stone shuttles to and fro above the board, one cell wide and then two by turns. Hold down the space bar (or the down arrow, or the triangle button below the board): the stone snaps into the nearest column and falls until it comes to rest on an occupied cell. The board has 9 columns and 14 rows.</translation>
+    </message>
+    <message>
+        <source>Landet ein Stein auf Steinen seiner eigenen Farbe, verschwindet er mit der ganzen gleichfarbigen Reihe darunter. Spalten, die dabei ihren Halt verlieren, rutschen nach; fällt ein Teil dabei auf seine eigene Farbe, verschwinden beide als Paar.</source>
+        <translation>When a stone lands on stones of its own colour, it vanishes together with the whole run of that colour below it. Columns that lose their support slide down; if a falling part lands on its own colour, both vanish as a pair.</translation>
+    </message>
+    <message>
+        <source>Links neben dem Spielfeld fährt ein Laser auf und ab. Ab und zu trifft er eine Reihe: Ihre Steine werden zu toten Steinen, die zu keiner Farbe passen. Zwei tote Steine, die beim Nachrutschen aufeinandertreffen, verschwinden als Paar.</source>
+        <translation>To the left of the board a laser moves up and down. Now and then it strikes a row: its stones turn into dead stones that match no colour. Two dead stones that meet as a column slides down vanish as a pair.</translation>
+    </message>
+    <message>
+        <source>pendelnder Stein</source>
+        <translation>shuttling stone</translation>
+    </message>
+    <message>
+        <source>Laser</source>
+        <translation>laser</translation>
+    </message>
+    <message>
+        <source>toter Stein</source>
+        <translation>dead stone</translation>
+    </message>
+    <message>
+        <source>wird entfernt</source>
+        <translation>being removed</translation>
+    </message>
+    <message>
+        <source>Ein Spiel dauert 360 Sekunden. Es endet früher, wenn ein Stein in der obersten Reihe liegen bleibt, wenn 500 Punkte erreicht sind oder wenn du es mit dem Knopf „Stop“ (oder der Taste S) beendest.</source>
+        <translation>A game lasts 360 seconds. It ends sooner when a stone comes to rest in the top row, when you reach 500 points, or when you end it with the “Stop” button (or the S key).</translation>
+    </message>
+    <message>
+        <source>Die Tasten</source>
+        <translation>The keys</translation>
+    </message>
+    <message>
+        <source>Leertaste, Pfeil ↓</source>
+        <translation>Space, arrow ↓</translation>
+    </message>
+    <message>
+        <source>gedrückt halten: der Stein fällt (auch mit dem Dreieck-Knopf)</source>
+        <translation>hold down: the stone falls (the triangle button does the same)</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Spiel starten oder stoppen</source>
+        <translation>start or stop a game</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>nach dem Ende eines Spiels: neues Spiel (der Knopf zeigt „Neu“)</source>
+        <translation>after a game has ended: a new game (the button reads “New”)</translation>
+    </message>
+    <message>
+        <source>Eingabetaste</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Spiel starten oder stoppen; ist eine Anzeige offen, schließt sie sie</source>
+        <translation>start or stop a game; when a panel is open, close it</translation>
+    </message>
+    <message>
+        <source>B oder P</source>
+        <translation>B or P</translation>
+    </message>
+    <message>
+        <source>Punkteliste zeigen und wieder schließen; ein laufendes Spiel wartet so lange</source>
+        <translation>show or close the high scores; a game in progress waits meanwhile</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>Ton ein oder aus</source>
+        <translation>sound on or off</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Fenster minimieren (das Spiel hält an)</source>
+        <translation>minimise the window (the game pauses)</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>diese Information öffnen</source>
+        <translation>open this guide</translation>
+    </message>
+    <message>
+        <source>E oder A</source>
+        <translation>E or A</translation>
+    </message>
+    <message>
+        <source>Programm beenden</source>
+        <translation>quit the game</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Programm sofort beenden, ohne Abschiedston</source>
+        <translation>quit at once, without the farewell sound</translation>
+    </message>
+    <message>
+        <source>Klick auf die Uhr</source>
+        <translation>Click the clock</translation>
+    </message>
+    <message>
+        <source>Zeitanzeige umschalten: Sekunden (245) oder Minuten und Sekunden (4:05)</source>
+        <translation>switch the clock between seconds (245) and minutes and seconds (4:05)</translation>
+    </message>
+    <message>
+        <source>Die Punkte</source>
+        <translation>Scoring</translation>
+    </message>
+    <message>
+        <source>1 Punkt</source>
+        <translation>1 point</translation>
+    </message>
+    <message>
+        <source>für jedes Feld eines Steins, der liegen bleibt</source>
+        <translation>for every cell of a stone that comes to rest</translation>
+    </message>
+    <message>
+        <source>3 Punkte</source>
+        <translation>3 points</translation>
+    </message>
+    <message>
+        <source>für jedes Feld, das verschwindet</source>
+        <translation>for every cell that vanishes</translation>
+    </message>
+    <message>
+        <source>500 Punkte</source>
+        <translation>500 points</translation>
+    </message>
+    <message>
+        <source>das Maximum: Wer es erreicht, beendet das Spiel mit Applaus</source>
+        <translation>the maximum: reach it and the game ends to applause</translation>
+    </message>
+    <message>
+        <source>360 Sekunden</source>
+        <translation>360 seconds</translation>
+    </message>
+    <message>
+        <source>die Spielzeit; die Uhr läuft ab dem ersten Pendeln des Steins</source>
+        <translation>the length of a game; the clock starts at the stone&apos;s first turn</translation>
+    </message>
+    <message>
+        <source>Die Punkteliste</source>
+        <translation>The high scores</translation>
+    </message>
+    <message>
+        <source>Die fünf besten Ergebnisse bleiben gespeichert, jeweils mit dem Namen des angemeldeten Benutzers, den Punkten und den Sekunden, die das Spiel gedauert hat. Mehr Punkte sind besser; bei gleichen Punkten gewinnt die kürzere Zeit. Nach einem Spiel zeigt die Liste das neue Ergebnis mit einer goldenen Markierung.</source>
+        <translation>The five best results are kept, each with the name of the signed-in user, the points and the seconds the game took. More points are better; on equal points the shorter time wins. After a game the list marks the new result in gold.</translation>
+    </message>
+    <message>
+        <source>Tipps</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>• Ein Stein auf seiner eigenen Farbe räumt die ganze Farbreihe darunter ab: Baue hohe einfarbige Türme und ernte sie mit einem passenden Stein.</source>
+        <translation>• A stone on its own colour clears the whole run of that colour below it: build tall towers of one colour and harvest them with a matching stone.</translation>
+    </message>
+    <message>
+        <source>• Zweifarbige Steine treffen zwei Spalten zugleich; achte auf beide Hälften.</source>
+        <translation>• Two-coloured stones hit two columns at once; mind both halves.</translation>
+    </message>
+    <message>
+        <source>• Tote Steine passen zu nichts. Lass sie nicht zu hoch werden – zwei von ihnen, die beim Nachrutschen aufeinanderfallen, verschwinden aber als Paar.</source>
+        <translation>• Dead stones match nothing. Don&apos;t let them pile up too high – though two of them that fall onto each other as a column slides down vanish as a pair.</translation>
+    </message>
+    <message>
+        <source>• Der Laser schießt erst, wenn du Punkte hast, und nie, während ein Stein landet.</source>
+        <translation>• The laser fires only once you have points, and never while a stone is landing.</translation>
+    </message>
+    <message>
+        <source>Die Knöpfe</source>
+        <translation>The buttons</translation>
+    </message>
+    <message>
+        <source>Programm beenden (E oder A)</source>
+        <translation>quit the game (E or A)</translation>
+    </message>
+    <message>
+        <source>Fenster minimieren (M)</source>
+        <translation>minimise the window (M)</translation>
+    </message>
+    <message>
+        <source>Punkteliste zeigen (B oder P); grau, solange die Liste offen ist</source>
+        <translation>show the high scores (B or P); grey while the list is open</translation>
+    </message>
+    <message>
+        <source>Ton ein / aus (L); grau, wenn der Ton aus ist</source>
+        <translation>sound on / off (L); grey while the sound is off</translation>
+    </message>
+    <message>
+        <source>diese Information (I)</source>
+        <translation>this guide (I)</translation>
+    </message>
+    <message>
+        <source>die Anzeige über dem Spielfeld schließen (Eingabetaste)</source>
+        <translation>close the panel over the board (Enter)</translation>
+    </message>
+    <message>
+        <source>der Dreieck-Knopf: gedrückt halten, und der Stein fällt (wie die Leertaste)</source>
+        <translation>the triangle button: hold it down and the stone falls (like the space bar)</translation>
+    </message>
+    <message>
+        <source>Start und Fenster</source>
+        <translation>Starting and the windows</translation>
+    </message>
+    <message>
+        <source>Beim Start gleitet das Startfenster in die Mitte des Bildschirms. „Weiter“ (oder die Eingabetaste) öffnet das Spielfenster, „Abbruch“ beendet das Programm, „Info“ öffnet diese Anleitung. Ein Klick auf den Schriftzug hält seine Animation an oder lässt sie wieder laufen; der Lautsprecher schaltet den Ton ein und aus.</source>
+        <translation>When the game starts, the start window glides into the middle of the screen. “Play” (or Enter, or W) opens the game window, “Quit” (or A) ends the program, “Info” (or I) opens this guide. A click on the title stops its animation or sets it going again; the loudspeaker switches the sound on and off (or L).</translation>
+    </message>
+    <message>
+        <source>Die Fenster haben keinen Rahmen: Du verschiebst sie, indem du mit der Maus auf den Hintergrund oder den Titel drückst und ziehst. Verliert das Programm den Fokus oder wird es minimiert, hält das Spiel an und läuft weiter, sobald du zurückkommst.</source>
+        <translation>The windows have no frame: to move one, press the mouse on its background or its title and drag. When the program loses the focus or is minimised, the game pauses, and it carries on as soon as you come back.</translation>
+    </message>
+    <message>
+        <source>Das Spielfenster ist 1000 Pixel hoch; auf kleineren Bildschirmen weist das Startfenster darauf hin. Ändert sich die Bildschirmeinstellung während des Spiels, beendet sich das Programm geordnet, und die Punkteliste bleibt erhalten.</source>
+        <translation>The game window is 1000 pixels tall; on smaller screens the start window says so. If the display settings change during a game, the program closes in good order and the high scores are kept.</translation>
+    </message>
+    <message>
+        <source>Viel Spaß mit KALEIDROP!</source>
+        <translation>Have fun with KALEIDROP!</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>de</source>
+        <extracomment>The code of the language this catalogue translates into (en, fr, ...): chooses the information document and the pictures with words in that language.</extracomment>
+        <translation>en</translation>
+    </message>
+</context>
+<context>
+    <name>Pictures</name>
+    <message>
+        <source>NEU</source>
+        <extracomment>The badge on the marker of a new result in the score list: three or four capitals.</extracomment>
+        <translation>NEW</translation>
+    </message>
+</context>
+<context>
+    <name>Scores</name>
+    <message>
+        <source>In %1 kann nicht geschrieben werden</source>
+        <translation>Cannot write to %1</translation>
+    </message>
+    <message>
+        <source>Die Datei KD_MRK ist beschädigt</source>
+        <translation>The file KD_MRK is damaged</translation>
+    </message>
+    <message>
+        <source>Punkteliste vor diesem Spiel</source>
+        <translation>High scores before this game</translation>
+    </message>
+    <message>
+        <source>Kein Ordner für die Punkteliste gefunden</source>
+        <translation>No folder found for the high scores</translation>
+    </message>
+    <message>
+        <source>Der Ordner %1 für die Punkteliste kann nicht angelegt oder beschrieben werden</source>
+        <translation>The high-score folder %1 cannot be created or written to</translation>
+    </message>
+    <message>
+        <source>: Punkte und Einstellungen werden nicht gespeichert.</source>
+        <translation>: scores and settings will not be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>kadro::TForm1</name>
+    <message>
+        <source>Weiter</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Die Bildschirmhöhe ist etwas zu klein</source>
+        <translation>The screen is not quite tall enough</translation>
+    </message>
+    <message>
+        <source>Ton ein / aus</source>
+        <translation>Sound on / off (L)</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>FEHLER</source>
+        <translation>ERROR</translation>
+    </message>
+</context>
+<context>
+    <name>kadro::TForm2</name>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Spiel beendet</source>
+        <translation>Game over</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Zeit ist abgelaufen</source>
+        <translation>Time&apos;s up</translation>
+    </message>
+    <message>
+        <source>!! Maximum erreicht !!</source>
+        <translation>!! Maximum reached !!</translation>
+    </message>
+    <message>
+        <source>• • • • •  Programmende  • • • • •</source>
+        <translation>• • • • •  Goodbye  • • • • •</translation>
+    </message>
+    <message>
+        <source>Punkte:</source>
+        <translation>Score:</translation>
+    </message>
+    <message>
+        <source>Programm beenden</source>
+        <translation>Quit (E or A)</translation>
+    </message>
+    <message>
+        <source>Minimieren</source>
+        <translation>Minimise (M)</translation>
+    </message>
+    <message>
+        <source>Punkte-Liste</source>
+        <translation>High scores (B or P)</translation>
+    </message>
+    <message>
+        <source>Ton ein / aus</source>
+        <translation>Sound on / off (L)</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info (I)</translation>
+    </message>
+    <message>
+        <source> Punkte </source>
+        <translation> Score </translation>
+    </message>
+    <message>
+        <source>Benutzer</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>Punkte</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>Sek.</source>
+        <translation>Sec.</translation>
+    </message>
+    <message>
+        <source>Anzeige schließen</source>
+        <translation>Close (Enter)</translation>
+    </message>
+    <message>
+        <source>Oben angestoßen !</source>
+        <translation>Hit the top!</translation>
+    </message>
+</context>
+<context>
+    <name>kadro::TForm3</name>
+    <message>
+        <source>Die Bildschirmeinstellung</source>
+        <translation>The display settings</translation>
+    </message>
+    <message>
+        <source>wurde geändert.</source>
+        <translation>have changed.</translation>
+    </message>
+    <message>
+        <source>Das Programm muss leider</source>
+        <translation>Sorry, the program</translation>
+    </message>
+    <message>
+        <source>beendet werden!</source>
+        <translation>has to close now!</translation>
+    </message>
+</context>
+<context>
+    <name>kadro::TForm4</name>
+    <message>
+        <source>Die Info-Datei konnte nicht geöffnet werden. Der zugehörige Button wurde entfernt.</source>
+        <translation>The info file could not be opened. Its button has been removed.</translation>
+    </message>
+</context>
+</TS>
