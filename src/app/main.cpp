@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     const QString programDir = QFileInfo(desktop.programPath()).absolutePath();
     const ScoreLocation where = locateScoreFile(programDir, userDataDir());
 
-    App game(loop, sound, desktop, where.path, where.message);
+    App game(loop, sound, desktop, where.path, where.message, where.readOnly);
     game.shared().reportError = [](const QString& message) {
         QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
     };

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <limits>
@@ -20,9 +19,6 @@
 namespace kadro {
 
 namespace {
-
-// The start-up check looks at no more than this; a score file is a few hundred bytes.
-constexpr qint64 kRecognitionLimit = 1 << 20;
 
 QString key(const char* prefix, int place) {
     return QLatin1String(prefix) + QString::number(place);
@@ -72,25 +68,30 @@ bool isScrambledPlain(const QByteArray& bytes) {
     return !hasSetupLine(bytes) && hasSetupLine(scrambledBytes(bytes));
 }
 
-// The file's bytes; "" when it is missing, nothing when it cannot be read.
+// The file's bytes; "" when it is missing, nothing when it cannot be read: not a regular file,
+// or larger than any score file (kMaxIniFileSize), which is no file of ours and stays as it is.
 std::optional<QByteArray> readAll(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return QByteArray();
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+    FileRead file = readRegularFile(path);
+    if (file.status == FileRead::Missing) return QByteArray();
+    if (file.status != FileRead::Read) return std::nullopt;
+    return std::move(file.bytes);
 }
 
-// The file's plain form: as it stands, or unscrambled in memory when it still is scrambled.
+// The bytes' plain form: as they stand, or unscrambled in memory when they still are scrambled.
+QByteArray plainForm(const QByteArray& bytes) {
+    return isScrambledPlain(bytes) ? scrambledBytes(bytes) : bytes;
+}
+
 std::optional<QByteArray> readPlain(const QString& path) {
     auto bytes = readAll(path);
-    if (bytes && isScrambledPlain(*bytes)) *bytes = scrambledBytes(*bytes);
+    if (bytes) *bytes = plainForm(*bytes);
     return bytes;
 }
 
-IniDocument plainDocument(const QString& path) {
-    return IniDocument::fromBytes(readPlain(path).value_or(QByteArray()));
+// Whether the value's digest part (after its text of textLength) is missing or fits the text.
+bool digestFits(const QString& value, qsizetype textLength) {
+    const QString digest = value.mid(textLength);
+    return digest.isEmpty() || digest == hash(value.left(textLength));
 }
 
 // The file's plain form with every value a write of the list sets; throws IniWriteError when
@@ -170,9 +171,15 @@ ScoreLocation locateScoreFile(const QString& programDir, const QString& dataDir)
     const QFileInfo there(portable);
     const bool portableCopy = !portable.isEmpty() && there.isFile() && !there.isSymLink();
     if (portableCopy && canCreateFilesIn(programDir)) return {portable, QString()};
-    if (dataDir.isEmpty() || !QDir::isAbsolutePath(dataDir) || !QDir().mkpath(dataDir) || !canCreateFilesIn(dataDir))
-        return {QString(), noDataFolderMessage(dataDir)};
+    if (dataDir.isEmpty() || !QDir::isAbsolutePath(dataDir)) return {QString(), noDataFolderMessage(dataDir)};
     const QString personal = QDir(dataDir).filePath(scoreFileName());
+    if (!QDir().mkpath(dataDir) || !canCreateFilesIn(dataDir)) {
+        // The list already there is shown for the run all the same, and nothing is written.
+        const QString shown = readRegularFile(personal).status == FileRead::Read ? personal
+                              : portableCopy                                       ? portable
+                                                                                   : QString();
+        return {shown, noDataFolderMessage(dataDir), !shown.isEmpty()};
+    }
     // A portable copy on a medium that cannot be written: its list goes along, written in one
     // step like every other write of the file. Should the copy fail, the game starts afresh.
     if (portableCopy && !QFileInfo::exists(personal) && !QFileInfo(personal).isSymLink()) {
@@ -190,12 +197,10 @@ int removeLeftovers(const QString& path) {
     if (path.isEmpty()) return 0;
     const QFileInfo file(path);
     const QDir dir = file.absoluteDir();
-    static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
     int removed = 0;
-    const QStringList names = dir.entryList({file.fileName() + QStringLiteral(".??????")},
-                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
-        if (!tail.match(name.mid(file.fileName().size())).hasMatch()) continue;
+        if (!isTemporaryFileName(file.fileName(), name)) continue;
         const QFileInfo leftover(dir.filePath(name));
         if (leftover.isSymLink() || !leftover.isFile()) continue;
 #ifdef Q_OS_UNIX
@@ -220,10 +225,8 @@ bool verschl(const QString& path) {
 }
 
 bool isPlainScoreFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.read(kRecognitionLimit);
-    return hasSetupLine(bytes) && !hasSetupLine(scrambledBytes(bytes));
+    const FileRead file = readRegularFile(path);
+    return file.status == FileRead::Read && hasSetupLine(file.bytes) && !hasSetupLine(scrambledBytes(file.bytes));
 }
 
 StartForm unscrambleAtStart(const QString& path) {
@@ -235,15 +238,17 @@ StartForm unscrambleAtStart(const QString& path) {
 StartSettings lesen(const QString& path) {
     StartSettings out;
     if (path.isEmpty()) return out;
-    const auto stored = readAll(path);
-    if (!stored || (stored->isEmpty() && !QFileInfo::exists(path))) return out;
-    const QByteArray plain = isScrambledPlain(*stored) ? scrambledBytes(*stored) : *stored;
-    QStringList lines = decodeIniLines(plain);
+    const FileRead file = readRegularFile(path);
+    // A file larger than any score file is no list of ours: nothing usable in it, and it stays.
+    out.nix = file.status == FileRead::TooLarge;
+    if (file.status != FileRead::Read) return out;
+    const QByteArray& stored = file.bytes;
+    QStringList lines = decodeIniLines(plainForm(stored));
     lines.removeIf([](const QString& line) { return !allowedLine(line); });
     out.nix = lines.isEmpty();
     const IniDocument doc(lines);
     // A refused write leaves the file as it was; reading goes on from the filtered lines.
-    if (const QByteArray filtered = doc.toBytes(); filtered != *stored) {
+    if (const QByteArray filtered = doc.toBytes(); filtered != stored) {
         try {
             replaceFile(path, filtered);
         } catch (const IniWriteError&) {
@@ -268,12 +273,28 @@ ScoreStartUp startScoreFile(const QString& path) {
 BestList lesenBL(const QString& path, ScoreFlags& flags) {
     BestList list = BestList::empty();
     if (path.isEmpty()) return list;
-    const IniDocument ini = plainDocument(path);
+    const FileRead file = readRegularFile(path);
+    if (file.status == FileRead::TooLarge) {
+        fehler(list, flags);
+        return list;
+    }
+    const QByteArray plain = file.status == FileRead::Read ? plainForm(file.bytes) : QByteArray();
+    const IniDocument ini = IniDocument::fromBytes(plain);
+    // A value that fails its digest read as UTF-8 may be a name of the original platform whose
+    // Windows-1252 bytes are valid UTF-8 too; its digest tells.
+    std::optional<IniDocument> ansi;
     const QString section = scoreFileSection();
+    const auto value = [&](const QString& name, qsizetype textLength) {
+        const QString s = ini.readString(section, name);
+        if (digestFits(s, textLength)) return s;
+        if (!ansi) ansi = IniDocument(decodeWindows1252Lines(plain));
+        const QString windows1252 = ansi->readString(section, name);
+        return digestFits(windows1252, textLength) ? windows1252 : s;
+    };
     for (int i = 0; i < kPlaces; ++i) {
         const int place = i + 1;
 
-        QString s = ini.readString(section, key("BL", place));
+        QString s = value(key("BL", place), kNameTextLength);
         if (s.isEmpty()) s = QString::number(place) + u' ' + auf20(QStringLiteral("."));
         const QString name = s.left(kNameTextLength);
         const QString nameDigest = s.mid(kNameTextLength);
@@ -285,7 +306,7 @@ BestList lesenBL(const QString& path, ScoreFlags& flags) {
         // digest that the next start accepts.
         list.names[i] = nameDigest.isEmpty() ? storedNameText(name) : name;
 
-        s = ini.readString(section, key("PT", place));
+        s = value(key("PT", place), kScoreTextLength);
         if (s.isEmpty()) s = scoreText(0, 0);
         const QString scoreDigest = s.mid(kScoreTextLength);
         const QString score = s.left(kScoreTextLength);
