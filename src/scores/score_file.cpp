@@ -235,7 +235,7 @@ StartForm unscrambleAtStart(const QString& path) {
     return verschl(path) ? StartForm::Unscrambled : StartForm::Failed;
 }
 
-StartSettings lesen(const QString& path) {
+StartSettings lesen(const QString& path, bool writeBack) {
     StartSettings out;
     if (path.isEmpty()) return out;
     const FileRead file = readRegularFile(path);
@@ -248,7 +248,7 @@ StartSettings lesen(const QString& path) {
     out.nix = lines.isEmpty();
     const IniDocument doc(lines);
     // A refused write leaves the file as it was; reading goes on from the filtered lines.
-    if (const QByteArray filtered = doc.toBytes(); filtered != stored) {
+    if (const QByteArray filtered = doc.toBytes(); writeBack && filtered != stored) {
         try {
             replaceFile(path, filtered);
         } catch (const IniWriteError&) {
@@ -260,9 +260,16 @@ StartSettings lesen(const QString& path) {
     return out;
 }
 
-ScoreStartUp startScoreFile(const QString& path) {
+ScoreStartUp startScoreFile(const QString& path, bool readOnly) {
     ScoreStartUp out;
     if (path.isEmpty()) return out;
+    if (readOnly) {
+        out.form = !QFileInfo::exists(path) ? StartForm::Missing
+                   : isPlainScoreFile(path) ? StartForm::AlreadyPlain
+                                            : StartForm::Failed;
+        out.settings = lesen(path, false);
+        return out;
+    }
     removeLeftovers(path);
     out.form = unscrambleAtStart(path);
     out.settings = lesen(path);

@@ -86,8 +86,9 @@ struct StartSettings {
 };
 // Start-up read: removes every line that does not begin with "B", "T", "A", "P" or "[" from
 // the file, then reads "Ton" (default on) and "anz" (default off). A file too large to be a
-// score file gives the defaults and nix, and stays as it is.
-StartSettings lesen(const QString& path);
+// score file gives the defaults and nix, and stays as it is. Without writeBack the file is only
+// read (the filter works on the lines read).
+StartSettings lesen(const QString& path, bool writeBack = true);
 
 struct ScoreStartUp {
     StartForm form = StartForm::Missing;
@@ -96,8 +97,10 @@ struct ScoreStartUp {
 };
 // The program's start-up steps on the file: removeLeftovers, unscrambleAtStart, lesen. A write
 // that fails on the way (a full disk, a read-only file, a link) leaves the file as it was and
-// gives the message to show; the settings and the list are read all the same.
-ScoreStartUp startScoreFile(const QString& path);
+// gives the message to show; the settings and the list are read all the same. readOnly (a file
+// in a folder that cannot be written, ScoreLocation::readOnly): the settings are read, nothing
+// is written, and the form is that of the file as it stands.
+ScoreStartUp startScoreFile(const QString& path, bool readOnly = false);
 
 // Reads and verifies the five places. On a wrong digest, a score that is not a number or out
 // of range the reading stops and the list is put into the damaged state (fehler); so does a
