@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <optional>
 
@@ -287,6 +288,12 @@ FileRead readRegularFile(const QString& path, qint64 limit) {
     if (out.status == FileRead::Read) out.bytes = std::move(bytes);
     return out;
 #endif
+}
+
+bool canCreateFilesIn(const QString& dir) {
+    if (dir.isEmpty()) return false;
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".kadro-probe-XXXXXX")));
+    return stepAllowed(probe.fileTemplate(), WriteStep::Open) && probe.open();
 }
 
 QString temporaryFileName(const QString& path) {

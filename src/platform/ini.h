@@ -87,8 +87,14 @@ QString temporaryFileName(const QString& path);
 // file named fileName.
 bool isTemporaryFileName(const QString& fileName, const QString& name);
 
-// Test seam for replaceFile: the hook is asked before each step and makes the step fail, as the
-// file system would, when it returns false. Not for the program; one hook for the process.
+// Whether files can be created in dir: a probe file, created and removed again, tells more than
+// permission bits (ACLs, read-only mounts, sandboxes). The test seam is asked for its Open step
+// with the probe's name.
+bool canCreateFilesIn(const QString& dir);
+
+// Test seam for replaceFile and canCreateFilesIn: the hook is asked before each step and makes
+// the step fail, as the file system would, when it returns false. Not for the program; one hook
+// for the process.
 enum class WriteStep { Open, Write, Flush, Commit };
 using WriteFaultHook = std::function<bool(const QString& path, WriteStep step)>;
 class ScopedWriteFault {

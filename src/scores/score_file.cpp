@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <limits>
 #include <optional>
 
@@ -94,12 +93,27 @@ bool digestFits(const QString& value, qsizetype textLength) {
     return digest.isEmpty() || digest == hash(value.left(textLength));
 }
 
+bool allowedLine(const QString& line) {
+    if (line.isEmpty()) return false;
+    const QChar c = line.at(0);
+    return c == u'B' || c == u'T' || c == u'A' || c == u'P' || c == u'[';
+}
+
+// The lines the line rule keeps. Reads and writes take the file's lines through it as the
+// start-up does, also when the start-up could not write the filtered file back (a full disk), so
+// that no value is read from, or written into, a line that the next start removes. On a file
+// the start-up has filtered this changes nothing.
+IniDocument keptLines(QStringList lines) {
+    lines.removeIf([](const QString& line) { return !allowedLine(line); });
+    return IniDocument(std::move(lines));
+}
+
 // The file's plain form with every value a write of the list sets; throws IniWriteError when
 // the file cannot be read (rewriting it would throw its content away).
 IniDocument listDocument(const QString& path, bool ton, bool anz, const BestList& list) {
     const auto bytes = readPlain(path);
     if (!bytes) throw IniWriteError(path);
-    IniDocument doc = IniDocument::fromBytes(*bytes);
+    IniDocument doc = keptLines(decodeIniLines(*bytes));
     const QString section = scoreFileSection();
     doc.writeBool(section, QStringLiteral("Ton"), ton);
     doc.writeBool(section, QStringLiteral("Anz"), anz);
@@ -109,19 +123,6 @@ IniDocument listDocument(const QString& path, bool ton, bool anz, const BestList
         doc.writeString(section, key("PT", i + 1), list.scores[i] + hash(list.scores[i]));
     }
     return doc;
-}
-
-// A probe file tells more than permission bits (ACLs, read-only mounts, sandboxes).
-bool canCreateFilesIn(const QString& dir) {
-    if (dir.isEmpty()) return false;
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".kadro-probe-XXXXXX")));
-    return probe.open();
-}
-
-bool allowedLine(const QString& line) {
-    if (line.isEmpty()) return false;
-    const QChar c = line.at(0);
-    return c == u'B' || c == u'T' || c == u'A' || c == u'P' || c == u'[';
 }
 
 // Digits of a score field; text that is not a number gives the largest Integer, as out of range.
@@ -243,10 +244,8 @@ StartSettings lesen(const QString& path, bool writeBack) {
     out.nix = file.status == FileRead::TooLarge;
     if (file.status != FileRead::Read) return out;
     const QByteArray& stored = file.bytes;
-    QStringList lines = decodeIniLines(plainForm(stored));
-    lines.removeIf([](const QString& line) { return !allowedLine(line); });
-    out.nix = lines.isEmpty();
-    const IniDocument doc(lines);
+    const IniDocument doc = keptLines(decodeIniLines(plainForm(stored)));
+    out.nix = doc.lines().isEmpty();
     // A refused write leaves the file as it was; reading goes on from the filtered lines.
     if (const QByteArray filtered = doc.toBytes(); writeBack && filtered != stored) {
         try {
@@ -286,7 +285,7 @@ BestList lesenBL(const QString& path, ScoreFlags& flags) {
         return list;
     }
     const QByteArray plain = file.status == FileRead::Read ? plainForm(file.bytes) : QByteArray();
-    const IniDocument ini = IniDocument::fromBytes(plain);
+    const IniDocument ini = keptLines(decodeIniLines(plain));
     // A value that fails its digest read as UTF-8 may be a name of the original platform whose
     // Windows-1252 bytes are valid UTF-8 too; its digest tells.
     std::optional<IniDocument> ansi;
@@ -294,7 +293,7 @@ BestList lesenBL(const QString& path, ScoreFlags& flags) {
     const auto value = [&](const QString& name, qsizetype textLength) {
         const QString s = ini.readString(section, name);
         if (digestFits(s, textLength)) return s;
-        if (!ansi) ansi = IniDocument(decodeWindows1252Lines(plain));
+        if (!ansi) ansi = keptLines(decodeWindows1252Lines(plain));
         const QString windows1252 = ansi->readString(section, name);
         return digestFits(windows1252, textLength) ? windows1252 : s;
     };
@@ -340,7 +339,7 @@ void schreiben(const QString& path, bool ton) {
     if (path.isEmpty()) return;
     const auto bytes = readPlain(path);
     if (!bytes) throw IniWriteError(path);
-    IniDocument doc = IniDocument::fromBytes(*bytes);
+    IniDocument doc = keptLines(decodeIniLines(*bytes));
     doc.writeBool(scoreFileSection(), QStringLiteral("Ton"), ton);
     replaceFile(path, doc.toBytes());
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -163,7 +164,8 @@ TEST(ForeignScoreFile, WhatIsNoRegularFileIsNeverOpenedAndReadsAsNotWritable) {
         case Kind::Folder: ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("KD_MRK"))); break;
         }
         const QStringList before = entries(dir.path());
-        const FifoRescue rescue(fifo);
+        std::optional<FifoRescue> rescue;
+        if (c.kind == Kind::Fifo || c.kind == Kind::LinkToFifo) rescue.emplace(fifo);
 
         // The start-up steps: the usual message, the defaults, an empty list that is not damaged.
         const ScoreStartUp start = startScoreFile(path);
@@ -182,7 +184,9 @@ TEST(ForeignScoreFile, WhatIsNoRegularFileIsNeverOpenedAndReadsAsNotWritable) {
         // Every save refuses it; nothing is made or replaced.
         expectEveryWriteRefused(path);
         EXPECT_EQ(entries(dir.path()), before);
-        EXPECT_FALSE(rescue.rescued()) << "a read waited in open() for a writer of the FIFO";
+        if (rescue) {
+            EXPECT_FALSE(rescue->rescued()) << "a read waited in open() for a writer of the FIFO";
+        }
 
         // Neither is it a portable copy's file.
         const QString data = dir.filePath(QStringLiteral("data"));

@@ -81,14 +81,15 @@ TEST_F(ScoreSafety, ASaveIsOneFileReplacement) {
 }
 
 TEST_F(ScoreSafety, TheWholeFileIsTheSameAsWrittenValueByValue) {
-    // The bytes of the one-step save are those the value-by-value accessor writes.
+    // The bytes of the one-step save are those the value-by-value accessor writes, on a file as
+    // the start-up leaves it (its line filter done; see the next test for one that is not).
     const BestList list = sampleList();
-    ASSERT_TRUE(writeBytes(path, "[Setup]\r\nPT9=1\r\nanz=1\r\n"));
+    ASSERT_TRUE(writeBytes(path, "[Setup]\r\nPT9=1\r\nAnz=0\r\n"));
     writeList(path, false, true, list);
     const QByteArray oneStep = readBytes(path);
 
     const QString other = dir.filePath(QStringLiteral("other"));
-    ASSERT_TRUE(writeBytes(other, "[Setup]\r\nPT9=1\r\nanz=1\r\n"));
+    ASSERT_TRUE(writeBytes(other, "[Setup]\r\nPT9=1\r\nAnz=0\r\n"));
     IniFile ini(other);
     ini.writeBool(QStringLiteral("Setup"), QStringLiteral("Ton"), false);
     ini.writeBool(QStringLiteral("Setup"), QStringLiteral("Anz"), true);
@@ -173,6 +174,39 @@ TEST_F(ScoreSafety, AStartOnAFullDiskKeepsTheListReportsOnceAndTheNextSaveIsWhol
     EXPECT_FALSE(next.flags.falsch);
     EXPECT_EQ(next.list, played);
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("KD_MRK")});
+}
+
+// A start on a full disk could not write the filtered file back; it still holds lines the next
+// start removes ("bl2", "anz" in lower case, an indented key). A later save must not put its
+// values into them.
+TEST_F(ScoreSafety, ASaveAfterAStartThatCouldNotFilterTheFileKeepsEveryValue) {
+    const BestList old = sampleList();
+    QByteArray file = "[Setup]\r\n ton=0\r\nanz=1\r\nbl2=y\r\n pt3=z\r\n";
+    for (int i = 0; i < kPlaces; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        file += "BL" + n + "=" + (old.names[i] + hash(old.names[i])).toUtf8() + "\r\n";
+        file += "PT" + n + "=" + (old.scores[i] + hash(old.scores[i])).toUtf8() + "\r\n";
+    }
+    ASSERT_TRUE(writeBytes(path, file));
+
+    BestList played;
+    {
+        ScopedWriteFault full([](const QString&, WriteStep) { return false; });
+        const test::Start s = startUp(path);
+        EXPECT_FALSE(s.flags.falsch);
+        EXPECT_TRUE(s.settings.ton) << "read from the filtered lines, as the next start reads them";
+        EXPECT_FALSE(s.settings.anz);
+        EXPECT_EQ(s.list, old);
+        played = s.list;
+    }
+    eintragen(played, 444, 44, QStringLiteral("ida"));
+    schreiben(path, false);
+    writeList(path, false, true, played);
+    const test::Start next = startUp(path);
+    EXPECT_FALSE(next.flags.falsch);
+    EXPECT_FALSE(next.settings.ton);
+    EXPECT_TRUE(next.settings.anz);
+    EXPECT_EQ(next.list, played);
 }
 
 // ---------------------------------------------------------------- a full disk, for real
