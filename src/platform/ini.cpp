@@ -341,9 +341,12 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     if (::close(fd) != 0) fail();
     if (!stepAllowed(path, WriteStep::Commit) || ::rename(temporary.constData(), name.constData()) != 0) fail();
 #else
+    // Elsewhere QSaveFile writes the temporary file, under a name of its own.
     const QFileInfo info(path);
+    // A link named like the file is not ours to follow: its target may be anything.
     if (info.isSymLink()) throw IniWriteError(path);
     const bool exists = info.exists();
+    // A file the user marked read-only stays untouched, although renaming over it would work.
     if (exists && (!info.isFile() || !info.isWritable())) throw IniWriteError(path);
 
     QSaveFile file(path);
@@ -352,6 +355,7 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         throw IniWriteError(path);
     };
+    // The file holds user names: a new one is the user's alone.
     if (!exists && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) fail();
     if (!stepAllowed(path, WriteStep::Write) || file.write(bytes) != bytes.size()) fail();
     if (!stepAllowed(path, WriteStep::Flush) || !flushedAndSynced(file)) fail();
