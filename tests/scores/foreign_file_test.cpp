@@ -26,6 +26,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -328,6 +329,42 @@ TEST(ForeignScoreFile, ASaveKeepsTheFilesModeAndOwner) {
         EXPECT_EQ(startUp(path).list, sampleList());
         EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("KD_MRK")});
     }
+}
+
+// Another user may write the file (mode 0666) but cannot give a new file its owner: the save is
+// refused and the file left as it is, rather than replaced by one of that user's.
+TEST(ForeignScoreFile, AFileWhoseOwnerCannotBeKeptIsLeftAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KD_MRK"));
+    ASSERT_TRUE(schreibenBL(path, true, false, BestList::empty()));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QByteArray before = readBytes(path);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As nobody: 0 refused, 1 written, 2 something else failed, 3 the folder is out of reach.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        if (::access(QFile::encodeName(dir.path()).constData(), W_OK | X_OK) != 0) ::_exit(3);
+        try {
+            writeList(path, false, true, sampleList());
+        } catch (const IniWriteError&) {
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "the temporary folder is out of another user's reach";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written as another user";
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(QFileInfo(path).ownerId(), 0u);
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("KD_MRK")});
 }
 #endif
 
