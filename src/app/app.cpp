@@ -6,9 +6,11 @@
 
 namespace kadro {
 
-App::App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini, const QString& iniMessage)
+App::App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini, const QString& iniMessage,
+         bool iniReadOnly)
     : shared_(loop, sound, desktop), cursor_(loop), iniMessage_(iniMessage) {
     shared_.ini = ini;
+    shared_.iniReadOnly = iniReadOnly;
     shared_.screenCursor = &cursor_;
 }
 

@@ -18,8 +18,10 @@ namespace kadro {
 class App {
 public:
     // ini: where the score file lives ("" when the scores cannot be kept; iniMessage then says
-    // why, once). The services outlive the App.
-    App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini, const QString& iniMessage = {});
+    // why, once); iniReadOnly: it is only read, for the list shown in this run (iniMessage says
+    // that nothing is kept). The services outlive the App.
+    App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini, const QString& iniMessage = {},
+        bool iniReadOnly = false);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;

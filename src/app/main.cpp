@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     const ScoreLocation where = locateScoreFile(programDir, userDataDir());
     keepOnEarlyEnd(where.path);
 
-    App game(loop, sound, desktop, where.path, where.message);
+    App game(loop, sound, desktop, where.path, where.message, where.readOnly);
     game.shared().reportError = [](const QString& message) {
         // An end the system asked for has nobody to close a box: the message goes to standard
         // error, and the end goes on.

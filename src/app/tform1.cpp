@@ -183,7 +183,7 @@ void TForm1::FormCreate() {
     FarbButton3->setCursor(cur.get(100));
 
     // The score file in its plain working form for this run (leftovers of killed saves go first).
-    ScoreStartUp scores = startScoreFile(sh.ini);
+    ScoreStartUp scores = startScoreFile(sh.ini, sh.iniReadOnly);
     if (!scores.error.isEmpty()) scoreMessage_ = scores.error;
     lad();
 
@@ -476,7 +476,7 @@ void TForm1::storeScoreFile() {
     if (stored_) return;
     stored_ = true;
     ++stores_;
-    verschl(sh.ini);
+    if (!sh.iniReadOnly) verschl(sh.ini);
 }
 
 void TForm1::FormClose() {

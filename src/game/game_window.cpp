@@ -103,6 +103,9 @@ void TForm2::PEnde() {
     geradeeben = true;
     parentwechsel();
     amende();
+    // The entered result goes into the file at once, as after a stopped game: a program killed
+    // while the panel is up keeps it.
+    sichern();
     drop = false;
     PT->hide();
     start->setEnabled(false);

@@ -33,6 +33,7 @@ void TForm2::fehler() {
 }
 
 void TForm2::schreiben() {
+    if (sh.iniReadOnly) return; // the player has been told that nothing is kept
     try {
         kadro::schreiben(sh.ini, sh.ton);
     } catch (const IniWriteError& e) {
@@ -41,6 +42,7 @@ void TForm2::schreiben() {
 }
 
 void TForm2::schreibenBL() {
+    if (sh.iniReadOnly) return; // the player has been told that nothing is kept
     try {
         kadro::schreibenBL(sh.ini, sh.ton, anz, list);
     } catch (const IniWriteError& e) {
@@ -52,7 +54,7 @@ void TForm2::schreibenBL() {
 // or loses its power before its orderly end keeps the results of its games. Errors wait for
 // the write at the end, which reports them.
 void TForm2::sichern() {
-    if (!sh.flags.hier) return;
+    if (!sh.flags.hier || sh.iniReadOnly) return;
     try {
         writeList(sh.ini, sh.ton, anz, list);
     } catch (const IniWriteError&) {

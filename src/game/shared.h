@@ -31,6 +31,7 @@ struct Shared {
     // Shows a write error of the score file to the player (an error dialog in the program).
     std::function<void(const QString& message)> reportError;
     QString ini;       // path of the score file
+    bool iniReadOnly = false; // the file is only read (its folder cannot be written): no writes
     QImage blckTemplate; // the stone template as the resource holds it
     QImage blck;       // the stone template, tinted with the last colour drawn
     QImage bm;         // scratch bitmap (falling strips) and backdrop tile

@@ -7,10 +7,15 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -29,17 +34,65 @@ bool stepAllowed(const QString& path, WriteStep step) {
     return !hook || hook(path, step);
 }
 
-// Whether the data reached the file system: a failed flush or sync (a full disk, a quota, an I/O
-// error) is a failed write. Qt 6.4's QSaveFile::commit() does not tell a failed final flush.
-bool flushedAndSynced(QSaveFile& file) {
-    if (!file.flush()) return false;
+// The temporary file's name around its six random letters or digits.
+const QLatin1String kTemporaryPrefix(".");
+const QLatin1String kTemporaryInfix(".kadro-");
+const QLatin1String kTemporarySuffix(".tmp");
+constexpr int kTemporaryRandom = 6;
+
 #ifdef Q_OS_UNIX
-    // Qt syncs as well but ignores the answer. EINVAL and the like only say that this file
-    // system cannot sync; they are no loss of data.
-    if (::fsync(file.handle()) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) return false;
-#endif
+// Whether the data reached the file system: a failed sync (a full disk, a quota, an I/O error) is
+// a failed write. EINVAL and the like only say that this file system cannot sync; they are no
+// loss of data.
+bool synced(int fd) {
+    return ::fsync(fd) == 0 || (errno != EIO && errno != ENOSPC && errno != EDQUOT);
+}
+
+bool writeWhole(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= n;
+    }
     return true;
 }
+
+// Up to limit + 1 bytes of the open file: enough to tell a file larger than limit.
+std::optional<QByteArray> readUpTo(int fd, qint64 limit) {
+    QByteArray bytes;
+    char block[8192];
+    while (bytes.size() <= limit) {
+        const qint64 want = std::min<qint64>(qint64(sizeof block), limit + 1 - bytes.size());
+        const ssize_t n = ::read(fd, block, size_t(want));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.append(block, n);
+    }
+    return bytes;
+}
+
+// The new file's owner, group and mode as the old one's; a new file is the user's alone.
+bool takeOverAttributes(int fd, const struct stat* old) {
+    if (!old) return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return false;
+    // The owner first: a change of owner may clear mode bits.
+    if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) && ::fchown(fd, old->st_uid, old->st_gid) != 0)
+        return false;
+    return ::fchmod(fd, old->st_mode & 07777) == 0;
+}
+#else
+// Whether the data reached the file system: a failed flush is a failed write. Qt 6.4's
+// QSaveFile::commit() does not tell a failed final flush.
+bool flushedAndSynced(QSaveFile& file) {
+    return file.flush();
+}
+#endif
 
 // The Windows-1252 characters of the bytes 0x80 to 0x9F; the five unassigned ones map to the C1
 // control characters of the same number.
@@ -57,14 +110,13 @@ QString fromWindows1252(const QByteArray& bytes) {
     return out;
 }
 
-// The file's lines, or nothing when it cannot be read. A missing file is an empty list.
+// The file's lines, or nothing when it cannot be read (or is too large to be read). A missing
+// file is an empty list.
 std::optional<QStringList> loadLines(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return QStringList{};
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return decodeIniLines(bytes);
+    const FileRead file = readRegularFile(path);
+    if (file.status == FileRead::Missing) return QStringList{};
+    if (file.status != FileRead::Read) return std::nullopt;
+    return decodeIniLines(file.bytes);
 }
 
 // The section name of a "[name]" line.
@@ -153,7 +205,9 @@ QString decodeIniLine(const QByteArray& bytes) {
     return utf8.hasError() ? fromWindows1252(bytes) : text;
 }
 
-QStringList decodeIniLines(const QByteArray& file) {
+namespace {
+
+QStringList decodeLines(const QByteArray& file, QString (*decode)(const QByteArray&)) {
     // CR and LF are the same bytes in both encodings and never part of a UTF-8 sequence, so the
     // bytes are split first and each line is decoded on its own.
     const QByteArray bytes = file.startsWith("\xEF\xBB\xBF") ? file.mid(3) : file;
@@ -162,12 +216,22 @@ QStringList decodeIniLines(const QByteArray& file) {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
         if (c != '\r' && c != '\n') continue;
-        lines.append(decodeIniLine(bytes.mid(start, i - start)));
+        lines.append(decode(bytes.mid(start, i - start)));
         if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ++i;
         start = i + 1;
     }
-    if (start < bytes.size()) lines.append(decodeIniLine(bytes.mid(start)));
+    if (start < bytes.size()) lines.append(decode(bytes.mid(start)));
     return lines;
+}
+
+} // namespace
+
+QStringList decodeIniLines(const QByteArray& file) {
+    return decodeLines(file, decodeIniLine);
+}
+
+QStringList decodeWindows1252Lines(const QByteArray& file) {
+    return decodeLines(file, fromWindows1252);
 }
 
 QByteArray encodeIniLines(const QStringList& lines) {
@@ -179,8 +243,106 @@ QByteArray encodeIniLines(const QStringList& lines) {
     return bytes;
 }
 
+FileRead readRegularFile(const QString& path, qint64 limit) {
+    FileRead out;
+    if (path.isEmpty()) return out;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat seen {};
+    if (::lstat(name.constData(), &seen) != 0) {
+        if (errno != ENOENT) out.status = FileRead::Refused;
+        return out;
+    }
+    // A link is followed; what is not a link must still be no link when it is opened.
+    const bool link = S_ISLNK(seen.st_mode);
+    if (link && ::stat(name.constData(), &seen) != 0) {
+        if (errno != ENOENT) out.status = FileRead::Refused;
+        return out;
+    }
+    out.status = FileRead::Refused;
+    if (!S_ISREG(seen.st_mode)) return out;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
+    if (fd < 0) return out;
+    struct stat opened {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        if (opened.st_size > limit)
+            out.status = FileRead::TooLarge;
+        else
+            bytes = readUpTo(fd, limit);
+    }
+    ::close(fd);
+    if (bytes) {
+        out.status = bytes->size() > limit ? FileRead::TooLarge : FileRead::Read;
+        if (out.status == FileRead::Read) out.bytes = std::move(*bytes);
+    }
+    return out;
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) return out;
+    out.status = FileRead::Refused;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return out;
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) return out;
+    out.status = bytes.size() > limit ? FileRead::TooLarge : FileRead::Read;
+    if (out.status == FileRead::Read) out.bytes = std::move(bytes);
+    return out;
+#endif
+}
+
+bool canCreateFilesIn(const QString& dir) {
+    if (dir.isEmpty()) return false;
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".kadro-probe-XXXXXX")));
+    return stepAllowed(probe.fileTemplate(), WriteStep::Open) && probe.open();
+}
+
+QString temporaryFileName(const QString& path) {
+    const QFileInfo file(path);
+    return file.dir().filePath(kTemporaryPrefix + file.fileName() + kTemporaryInfix +
+                               QString(kTemporaryRandom, u'X') + kTemporarySuffix);
+}
+
+bool isTemporaryFileName(const QString& fileName, const QString& name) {
+    const QString head = kTemporaryPrefix + fileName + kTemporaryInfix;
+    if (name.size() != head.size() + kTemporaryRandom + kTemporarySuffix.size()) return false;
+    if (!name.startsWith(head) || !name.endsWith(kTemporarySuffix)) return false;
+    for (const QChar c : QStringView(name).mid(head.size(), kTemporaryRandom))
+        if (!(c >= u'0' && c <= u'9') && !(c >= u'A' && c <= u'Z') && !(c >= u'a' && c <= u'z')) return false;
+    return true;
+}
+
 void replaceFile(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty()) throw IniWriteError(path);
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat old {};
+    const bool exists = ::lstat(name.constData(), &old) == 0;
+    if (!exists && errno != ENOENT) throw IniWriteError(path);
+    // A link named like the file is not ours to follow: its target may be anything. A file the
+    // user marked read-only stays untouched, although renaming over it would work.
+    if (exists && (!S_ISREG(old.st_mode) || ::access(name.constData(), W_OK) != 0)) throw IniWriteError(path);
+
+    if (!stepAllowed(path, WriteStep::Open)) throw IniWriteError(path);
+    QByteArray temporary = QFile::encodeName(temporaryFileName(path));
+    const int fd = ::mkostemps(temporary.data(), int(kTemporarySuffix.size()), O_CLOEXEC);
+    if (fd < 0) throw IniWriteError(path);
+    bool open = true;
+    const auto fail = [&] {
+        if (open) ::close(fd);
+        ::unlink(temporary.constData());
+        throw IniWriteError(path);
+    };
+    // The file holds user names: a new one is the user's alone; an old one keeps its owner and
+    // its permissions.
+    if (!takeOverAttributes(fd, exists ? &old : nullptr)) fail();
+    if (!stepAllowed(path, WriteStep::Write) || !writeWhole(fd, bytes)) fail();
+    if (!stepAllowed(path, WriteStep::Flush) || !synced(fd)) fail();
+    open = false;
+    if (::close(fd) != 0) fail();
+    if (!stepAllowed(path, WriteStep::Commit) || ::rename(temporary.constData(), name.constData()) != 0) fail();
+#else
+    // Elsewhere QSaveFile writes the temporary file, under a name of its own.
     const QFileInfo info(path);
     // A link named like the file is not ours to follow: its target may be anything.
     if (info.isSymLink()) throw IniWriteError(path);
@@ -200,6 +362,7 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     if (!stepAllowed(path, WriteStep::Flush) || !flushedAndSynced(file)) fail();
     if (!stepAllowed(path, WriteStep::Commit)) fail();
     if (!file.commit()) throw IniWriteError(path);
+#endif
 }
 
 ScopedWriteFault::ScopedWriteFault(WriteFaultHook hook) : previous_(std::move(faultHook())) {

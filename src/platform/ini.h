@@ -44,19 +44,57 @@ QString decodeIniLine(const QByteArray& bytes);
 // line decoded by decodeIniLine) and splits them at CR LF, LF or a lone CR; a final line end
 // adds no empty line.
 QStringList decodeIniLines(const QByteArray& bytes);
+// The same lines, each read as Windows-1252 whether or not it is valid UTF-8: a name of the
+// original platform can be both ("René•€" ends in the bytes E9 95 80), and its
+// digest then tells which reading is the one it was written in.
+QStringList decodeWindows1252Lines(const QByteArray& bytes);
 // The lines as the accessor writes them: UTF-8, every line ended by CR LF.
 QByteArray encodeIniLines(const QStringList& lines);
+
+// The files the accessor reads are small; a larger one is not read (kMaxIniFileSize bytes).
+inline constexpr qint64 kMaxIniFileSize = 64 * 1024;
+
+struct FileRead {
+    enum Status {
+        Missing,  // no file (a dangling link included)
+        Read,     // bytes hold the whole file
+        Refused,  // not a regular file (a FIFO, a device, a socket, a folder) or not readable
+        TooLarge, // a regular file of more than the limit; bytes are empty
+    };
+    Status status = Missing;
+    QByteArray bytes;
+};
+// Reads a whole regular file of at most limit bytes and never blocks: anything else at path is
+// refused before it is opened, and the opened descriptor is checked again (opened without
+// blocking, so a FIFO put there meanwhile cannot hang the program). A link is followed for
+// reading; a larger file is recognised without reading it whole. Every read of the score file
+// goes through here.
+FileRead readRegularFile(const QString& path, qint64 limit = kMaxIniFileSize);
 
 // Replaces the file at path with bytes in one step: a temporary file in the same folder is
 // written, flushed and synced (each step checked: a full disk fails here, not silently) and then
 // renamed over the file. On any failure the old file stays as it was and IniWriteError is
 // thrown. Refused as well: an empty path, a symbolic link (never written through: its target
 // stays untouched), anything but a regular file, and a file the user marked read-only.
-// A new file is created owner-only (0600); an existing file keeps its permissions.
+// A new file is created owner-only (0600); an existing file keeps its permissions and its owner
+// and group (a file whose owner or group this user cannot give the new file is refused).
+// On Unix the temporary file is named temporaryFileName(path), six letters or digits for the Xs.
 void replaceFile(const QString& path, const QByteArray& bytes);
+// ".<name>.kadro-XXXXXX.tmp" in the folder of path: hidden and the program's own, so that no
+// file of the user's (a "KD_MRK.backup", say) shares the pattern.
+QString temporaryFileName(const QString& path);
+// Whether name (a file name without folder) is one of replaceFile's temporary files for the
+// file named fileName.
+bool isTemporaryFileName(const QString& fileName, const QString& name);
 
-// Test seam for replaceFile: the hook is asked before each step and makes the step fail, as the
-// file system would, when it returns false. Not for the program; one hook for the process.
+// Whether files can be created in dir: a probe file, created and removed again, tells more than
+// permission bits (ACLs, read-only mounts, sandboxes). The test seam is asked for its Open step
+// with the probe's name.
+bool canCreateFilesIn(const QString& dir);
+
+// Test seam for replaceFile and canCreateFilesIn: the hook is asked before each step and makes
+// the step fail, as the file system would, when it returns false. Not for the program; one hook
+// for the process.
 enum class WriteStep { Open, Write, Flush, Commit };
 using WriteFaultHook = std::function<bool(const QString& path, WriteStep step)>;
 class ScopedWriteFault {

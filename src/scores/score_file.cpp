@@ -8,9 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <limits>
 #include <optional>
 
@@ -21,9 +19,6 @@
 namespace kadro {
 
 namespace {
-
-// The start-up check looks at no more than this; a score file is a few hundred bytes.
-constexpr qint64 kRecognitionLimit = 1 << 20;
 
 QString key(const char* prefix, int place) {
     return QLatin1String(prefix) + QString::number(place);
@@ -73,25 +68,45 @@ bool isScrambledPlain(const QByteArray& bytes) {
     return !hasSetupLine(bytes) && hasSetupLine(scrambledBytes(bytes));
 }
 
-// The file's bytes; "" when it is missing, nothing when it cannot be read.
+// The file's bytes; "" when it is missing, nothing when it cannot be read: not a regular file,
+// or larger than any score file (kMaxIniFileSize), which is no file of ours and stays as it is.
 std::optional<QByteArray> readAll(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return QByteArray();
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+    FileRead file = readRegularFile(path);
+    if (file.status == FileRead::Missing) return QByteArray();
+    if (file.status != FileRead::Read) return std::nullopt;
+    return std::move(file.bytes);
 }
 
-// The file's plain form: as it stands, or unscrambled in memory when it still is scrambled.
+// The bytes' plain form: as they stand, or unscrambled in memory when they still are scrambled.
+QByteArray plainForm(const QByteArray& bytes) {
+    return isScrambledPlain(bytes) ? scrambledBytes(bytes) : bytes;
+}
+
 std::optional<QByteArray> readPlain(const QString& path) {
     auto bytes = readAll(path);
-    if (bytes && isScrambledPlain(*bytes)) *bytes = scrambledBytes(*bytes);
+    if (bytes) *bytes = plainForm(*bytes);
     return bytes;
 }
 
-IniDocument plainDocument(const QString& path) {
-    return IniDocument::fromBytes(readPlain(path).value_or(QByteArray()));
+// Whether the value's digest part (after its text of textLength) is missing or fits the text.
+bool digestFits(const QString& value, qsizetype textLength) {
+    const QString digest = value.mid(textLength);
+    return digest.isEmpty() || digest == hash(value.left(textLength));
+}
+
+bool allowedLine(const QString& line) {
+    if (line.isEmpty()) return false;
+    const QChar c = line.at(0);
+    return c == u'B' || c == u'T' || c == u'A' || c == u'P' || c == u'[';
+}
+
+// The lines the line rule keeps. Reads and writes take the file's lines through it as the
+// start-up does, also when the start-up could not write the filtered file back (a full disk), so
+// that no value is read from, or written into, a line that the next start removes. On a file
+// the start-up has filtered this changes nothing.
+IniDocument keptLines(QStringList lines) {
+    lines.removeIf([](const QString& line) { return !allowedLine(line); });
+    return IniDocument(std::move(lines));
 }
 
 // The file's plain form with every value a write of the list sets; throws IniWriteError when
@@ -99,7 +114,7 @@ IniDocument plainDocument(const QString& path) {
 IniDocument listDocument(const QString& path, bool ton, bool anz, const BestList& list) {
     const auto bytes = readPlain(path);
     if (!bytes) throw IniWriteError(path);
-    IniDocument doc = IniDocument::fromBytes(*bytes);
+    IniDocument doc = keptLines(decodeIniLines(*bytes));
     const QString section = scoreFileSection();
     doc.writeBool(section, QStringLiteral("Ton"), ton);
     doc.writeBool(section, QStringLiteral("Anz"), anz);
@@ -109,19 +124,6 @@ IniDocument listDocument(const QString& path, bool ton, bool anz, const BestList
         doc.writeString(section, key("PT", i + 1), list.scores[i] + hash(list.scores[i]));
     }
     return doc;
-}
-
-// A probe file tells more than permission bits (ACLs, read-only mounts, sandboxes).
-bool canCreateFilesIn(const QString& dir) {
-    if (dir.isEmpty()) return false;
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".kadro-probe-XXXXXX")));
-    return probe.open();
-}
-
-bool allowedLine(const QString& line) {
-    if (line.isEmpty()) return false;
-    const QChar c = line.at(0);
-    return c == u'B' || c == u'T' || c == u'A' || c == u'P' || c == u'[';
 }
 
 // Digits of a score field; text that is not a number gives the largest Integer, as out of range.
@@ -171,9 +173,15 @@ ScoreLocation locateScoreFile(const QString& programDir, const QString& dataDir)
     const QFileInfo there(portable);
     const bool portableCopy = !portable.isEmpty() && there.isFile() && !there.isSymLink();
     if (portableCopy && canCreateFilesIn(programDir)) return {portable, QString()};
-    if (dataDir.isEmpty() || !QDir::isAbsolutePath(dataDir) || !QDir().mkpath(dataDir) || !canCreateFilesIn(dataDir))
-        return {QString(), noDataFolderMessage(dataDir)};
+    if (dataDir.isEmpty() || !QDir::isAbsolutePath(dataDir)) return {QString(), noDataFolderMessage(dataDir)};
     const QString personal = QDir(dataDir).filePath(scoreFileName());
+    if (!QDir().mkpath(dataDir) || !canCreateFilesIn(dataDir)) {
+        // The list already there is shown for the run all the same, and nothing is written.
+        const QString shown = readRegularFile(personal).status == FileRead::Read ? personal
+                              : portableCopy                                       ? portable
+                                                                                   : QString();
+        return {shown, noDataFolderMessage(dataDir), !shown.isEmpty()};
+    }
     // A portable copy on a medium that cannot be written: its list goes along, written in one
     // step like every other write of the file. Should the copy fail, the game starts afresh.
     if (portableCopy && !QFileInfo::exists(personal) && !QFileInfo(personal).isSymLink()) {
@@ -191,12 +199,10 @@ int removeLeftovers(const QString& path) {
     if (path.isEmpty()) return 0;
     const QFileInfo file(path);
     const QDir dir = file.absoluteDir();
-    static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
     int removed = 0;
-    const QStringList names = dir.entryList({file.fileName() + QStringLiteral(".??????")},
-                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
-        if (!tail.match(name.mid(file.fileName().size())).hasMatch()) continue;
+        if (!isTemporaryFileName(file.fileName(), name)) continue;
         const QFileInfo leftover(dir.filePath(name));
         if (leftover.isSymLink() || !leftover.isFile()) continue;
 #ifdef Q_OS_UNIX
@@ -221,10 +227,8 @@ bool verschl(const QString& path) {
 }
 
 bool isPlainScoreFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.read(kRecognitionLimit);
-    return hasSetupLine(bytes) && !hasSetupLine(scrambledBytes(bytes));
+    const FileRead file = readRegularFile(path);
+    return file.status == FileRead::Read && hasSetupLine(file.bytes) && !hasSetupLine(scrambledBytes(file.bytes));
 }
 
 StartForm unscrambleAtStart(const QString& path) {
@@ -233,18 +237,18 @@ StartForm unscrambleAtStart(const QString& path) {
     return verschl(path) ? StartForm::Unscrambled : StartForm::Failed;
 }
 
-StartSettings lesen(const QString& path) {
+StartSettings lesen(const QString& path, bool writeBack) {
     StartSettings out;
     if (path.isEmpty()) return out;
-    const auto stored = readAll(path);
-    if (!stored || (stored->isEmpty() && !QFileInfo::exists(path))) return out;
-    const QByteArray plain = isScrambledPlain(*stored) ? scrambledBytes(*stored) : *stored;
-    QStringList lines = decodeIniLines(plain);
-    lines.removeIf([](const QString& line) { return !allowedLine(line); });
-    out.nix = lines.isEmpty();
-    const IniDocument doc(lines);
+    const FileRead file = readRegularFile(path);
+    // A file larger than any score file is no list of ours: nothing usable in it, and it stays.
+    out.nix = file.status == FileRead::TooLarge;
+    if (file.status != FileRead::Read) return out;
+    const QByteArray& stored = file.bytes;
+    const IniDocument doc = keptLines(decodeIniLines(plainForm(stored)));
+    out.nix = doc.lines().isEmpty();
     // A refused write leaves the file as it was; reading goes on from the filtered lines.
-    if (const QByteArray filtered = doc.toBytes(); filtered != *stored) {
+    if (const QByteArray filtered = doc.toBytes(); writeBack && filtered != stored) {
         try {
             replaceFile(path, filtered);
         } catch (const IniWriteError&) {
@@ -256,9 +260,16 @@ StartSettings lesen(const QString& path) {
     return out;
 }
 
-ScoreStartUp startScoreFile(const QString& path) {
+ScoreStartUp startScoreFile(const QString& path, bool readOnly) {
     ScoreStartUp out;
     if (path.isEmpty()) return out;
+    if (readOnly) {
+        out.form = !QFileInfo::exists(path) ? StartForm::Missing
+                   : isPlainScoreFile(path) ? StartForm::AlreadyPlain
+                                            : StartForm::Failed;
+        out.settings = lesen(path, false);
+        return out;
+    }
     removeLeftovers(path);
     out.form = unscrambleAtStart(path);
     out.settings = lesen(path);
@@ -269,12 +280,28 @@ ScoreStartUp startScoreFile(const QString& path) {
 BestList lesenBL(const QString& path, ScoreFlags& flags) {
     BestList list = BestList::empty();
     if (path.isEmpty()) return list;
-    const IniDocument ini = plainDocument(path);
+    const FileRead file = readRegularFile(path);
+    if (file.status == FileRead::TooLarge) {
+        fehler(list, flags);
+        return list;
+    }
+    const QByteArray plain = file.status == FileRead::Read ? plainForm(file.bytes) : QByteArray();
+    const IniDocument ini = keptLines(decodeIniLines(plain));
+    // A value that fails its digest read as UTF-8 may be a name of the original platform whose
+    // Windows-1252 bytes are valid UTF-8 too; its digest tells.
+    std::optional<IniDocument> ansi;
     const QString section = scoreFileSection();
+    const auto value = [&](const QString& name, qsizetype textLength) {
+        const QString s = ini.readString(section, name);
+        if (digestFits(s, textLength)) return s;
+        if (!ansi) ansi = keptLines(decodeWindows1252Lines(plain));
+        const QString windows1252 = ansi->readString(section, name);
+        return digestFits(windows1252, textLength) ? windows1252 : s;
+    };
     for (int i = 0; i < kPlaces; ++i) {
         const int place = i + 1;
 
-        QString s = ini.readString(section, key("BL", place));
+        QString s = value(key("BL", place), kNameTextLength);
         if (s.isEmpty()) s = QString::number(place) + u' ' + auf20(QStringLiteral("."));
         const QString name = s.left(kNameTextLength);
         const QString nameDigest = s.mid(kNameTextLength);
@@ -286,7 +313,7 @@ BestList lesenBL(const QString& path, ScoreFlags& flags) {
         // digest that the next start accepts.
         list.names[i] = nameDigest.isEmpty() ? storedNameText(name) : name;
 
-        s = ini.readString(section, key("PT", place));
+        s = value(key("PT", place), kScoreTextLength);
         if (s.isEmpty()) s = scoreText(0, 0);
         const QString scoreDigest = s.mid(kScoreTextLength);
         const QString score = s.left(kScoreTextLength);
@@ -313,7 +340,7 @@ void schreiben(const QString& path, bool ton) {
     if (path.isEmpty()) return;
     const auto bytes = readPlain(path);
     if (!bytes) throw IniWriteError(path);
-    IniDocument doc = IniDocument::fromBytes(*bytes);
+    IniDocument doc = keptLines(decodeIniLines(*bytes));
     doc.writeBool(scoreFileSection(), QStringLiteral("Ton"), ton);
     replaceFile(path, doc.toBytes());
 }

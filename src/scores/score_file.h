@@ -10,6 +10,12 @@
 // Reads take a file that is still scrambled (its start-up unscrambling could not be written) in
 // its unscrambled form, so a full disk or a read-only file loses nothing.
 //
+// Every read goes through readRegularFile: what is not a regular file (a FIFO, a device) is
+// never opened in a way that could block, and reads as an unreadable file that cannot be
+// written. A file larger than kMaxIniFileSize (64 KiB; a score file is under 1 KiB) is no file
+// of ours: it is not read, reads as a damaged list and is never rewritten (each write is
+// refused with the usual message), so a foreign file put there is not lost.
+//
 // An empty path means that there is no usable place for the file (see locateScoreFile): reads
 // give the defaults and writes do nothing, silently; the caller tells the player once.
 #include "scores/best_list.h"
@@ -29,24 +35,28 @@ QString userDataDir();
 
 struct ScoreLocation {
     QString path;    // the score file; "" when the scores cannot be kept
-    QString message; // when path is "": what to tell the player, once
+    QString message; // when path is "" or readOnly: what to tell the player, once
+    bool readOnly = false; // path is only read: the list is shown, nothing is written
 };
 // Where the file lives. Per user by default: in dataDir (userDataDir()), which is created when
 // missing. A KD_MRK already next to the program (a regular file, in a folder the program may
 // write) makes a portable copy that keeps its file there; so does the file an earlier version
 // wrote next to the program of a build folder. A portable file whose folder cannot be written
 // gives way to the user's file, which starts as a copy of it when there is none yet. A data
-// folder that is missing ("") or cannot be created or written gives no path and the message
-// noDataFolderMessage(dataDir); the game then plays without keeping scores or settings.
+// folder that is missing ("") or cannot be created or written gives the message
+// noDataFolderMessage(dataDir) and no path; the game then plays without keeping scores or
+// settings. A readable list in a data folder that cannot be written (or else the portable one)
+// is still shown for the run: its path then comes with the message and readOnly.
 ScoreLocation locateScoreFile(const QString& programDir, const QString& dataDir);
 // "Kein Ordner für die Punkteliste gefunden: Punkte und Einstellungen werden nicht gespeichert."
 // (no dataDir), or "Der Ordner <dataDir> für die Punkteliste kann nicht angelegt oder beschrieben
 // werden: ..." (the same ending).
 QString noDataFolderMessage(const QString& dataDir);
 
-// Removes what killed writes of the file left behind: regular files named "KD_MRK." and six
-// letters or digits (the temporary files of replaceFile) in the file's folder, owned by this
-// user; nothing else. Returns how many were removed.
+// Removes what killed writes of the file left behind: regular files named as replaceFile names
+// its temporary files (".KD_MRK.kadro-" + six letters or digits + ".tmp", isTemporaryFileName)
+// in the file's folder, owned by this user; nothing else (a user's "KD_MRK.backup" stays).
+// Returns how many were removed.
 int removeLeftovers(const QString& path);
 
 // Scrambles or unscrambles the file in place (the transformation is its own inverse): byte n
@@ -75,8 +85,10 @@ struct StartSettings {
     bool writeFailed = false; // the filtered lines could not be written back (read all the same)
 };
 // Start-up read: removes every line that does not begin with "B", "T", "A", "P" or "[" from
-// the file, then reads "Ton" (default on) and "anz" (default off).
-StartSettings lesen(const QString& path);
+// the file, then reads "Ton" (default on) and "anz" (default off). A file too large to be a
+// score file gives the defaults and nix, and stays as it is. Without writeBack the file is only
+// read (the filter works on the lines read).
+StartSettings lesen(const QString& path, bool writeBack = true);
 
 struct ScoreStartUp {
     StartForm form = StartForm::Missing;
@@ -85,12 +97,16 @@ struct ScoreStartUp {
 };
 // The program's start-up steps on the file: removeLeftovers, unscrambleAtStart, lesen. A write
 // that fails on the way (a full disk, a read-only file, a link) leaves the file as it was and
-// gives the message to show; the settings and the list are read all the same.
-ScoreStartUp startScoreFile(const QString& path);
+// gives the message to show; the settings and the list are read all the same. readOnly (a file
+// in a folder that cannot be written, ScoreLocation::readOnly): the settings are read, nothing
+// is written, and the form is that of the file as it stands.
+ScoreStartUp startScoreFile(const QString& path, bool readOnly = false);
 
 // Reads and verifies the five places. On a wrong digest, a score that is not a number or out
-// of range the reading stops and the list is put into the damaged state (fehler). Values
-// without a digest part are taken unchecked (the defaults of a new file).
+// of range the reading stops and the list is put into the damaged state (fehler); so does a
+// file too large to be a score file. A value whose digest fails read as UTF-8 is read again as
+// Windows-1252 before it counts as wrong. Values without a digest part are taken unchecked
+// (the defaults of a new file).
 BestList lesenBL(const QString& path, ScoreFlags& flags);
 
 // Writes "Ton". Throws IniWriteError when the file cannot be written.

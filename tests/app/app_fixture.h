@@ -58,7 +58,7 @@ protected:
             ASSERT_TRUE(verschl(ini));
         }
         stored = readAll(ini);
-        app = std::make_unique<App>(loop, sound, desktop, ini);
+        app = std::make_unique<App>(loop, sound, desktop, ini, QString(), iniReadOnly);
         app->exitLoop = [this](int code) { exitCode = code; };
         app->showMessage = [this](const QString& m) { messages << m; };
         app->screenCursor().setApplyToApplication(false);
@@ -102,6 +102,7 @@ protected:
     RecordingSound sound{loop, [](const QString& n) { return assets::sound(n); }};
     FakeServices desktop;
     QString ini;
+    bool iniReadOnly = false; // the score file is only read (a folder that cannot be written)
     QByteArray stored;
     std::unique_ptr<App> app;
     int exitCode = -1;

@@ -133,6 +133,21 @@ TEST_F(GameWindow, TheEndButtonTwiceEntersTheResultAndEnds) {
     EXPECT_TRUE(hasResult(points)) << "the result is in the file at the next start";
 }
 
+TEST_F(GameWindow, TheResultOnTheEndPanelIsInTheFileWhileThePanelIsUp) {
+    start();
+    handOver();
+    landOneStone();
+    const int points = f2().points();
+    ASSERT_GT(points, 0);
+    f2().FormKeyUp('E');
+    ASSERT_EQ(f2().panelMessage(), QStringLiteral("• • • • •  Programmende  • • • • •"));
+    // As a program killed now would leave it: no end handler has run.
+    ScoreFlags flags;
+    const BestList onDisk = lesenBL(ini, flags);
+    EXPECT_FALSE(flags.falsch);
+    EXPECT_NE(std::find(onDisk.pu.begin(), onDisk.pu.end(), points), onDisk.pu.end());
+}
+
 TEST_F(GameWindow, EveryWayOutOfAPendingResultSavesIt) {
     struct Case {
         const char* what;

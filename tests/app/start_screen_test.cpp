@@ -226,6 +226,27 @@ TEST_F(StartScreen, AStoredListIsReadAsItWasWritten) {
     EXPECT_EQ(f2().bestList(), BestList::empty());
 }
 
+TEST_F(StartScreen, AListThatCanOnlyBeReadIsShownAndNeverWritten) {
+    BestList list = BestList::empty();
+    eintragen(list, 222, 100, QStringLiteral("ro"));
+    ini = QDir(dir.path()).filePath(QStringLiteral("KD_MRK"));
+    ASSERT_TRUE(schreibenBL(ini, false, false, list));
+    iniReadOnly = true;
+    start({0, 0, 1920, 1040}, true, true, false);
+    EXPECT_FALSE(app->shared().ton) << "the settings are read";
+    EXPECT_EQ(f2().bestList(), list);
+    handOver();
+    TForm2& g = f2();
+    g.FormKeyUp('L');
+    g.startClick();
+    g.setDrop(true);
+    run(3000);
+    g.FormKeyUp('E');
+    g.FormKeyUp('E');
+    app->shutdown();
+    EXPECT_EQ(readAll(ini), stored);
+}
+
 TEST_F(StartScreen, TheSoundPicturesComeBackToTheirPlace) {
     start();
     const QRect place = f1().noton->geometry();

@@ -5,11 +5,13 @@
 #include "scores/score_file.h"
 #include "scores/score_text.h"
 #include "scores_test_util.h"
+#include "tiny_file_system.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -79,14 +81,15 @@ TEST_F(ScoreSafety, ASaveIsOneFileReplacement) {
 }
 
 TEST_F(ScoreSafety, TheWholeFileIsTheSameAsWrittenValueByValue) {
-    // The bytes of the one-step save are those the value-by-value accessor writes.
+    // The bytes of the one-step save are those the value-by-value accessor writes, on a file as
+    // the start-up leaves it (its line filter done; see the next test for one that is not).
     const BestList list = sampleList();
-    ASSERT_TRUE(writeBytes(path, "[Setup]\r\nPT9=1\r\nanz=1\r\n"));
+    ASSERT_TRUE(writeBytes(path, "[Setup]\r\nPT9=1\r\nAnz=0\r\n"));
     writeList(path, false, true, list);
     const QByteArray oneStep = readBytes(path);
 
     const QString other = dir.filePath(QStringLiteral("other"));
-    ASSERT_TRUE(writeBytes(other, "[Setup]\r\nPT9=1\r\nanz=1\r\n"));
+    ASSERT_TRUE(writeBytes(other, "[Setup]\r\nPT9=1\r\nAnz=0\r\n"));
     IniFile ini(other);
     ini.writeBool(QStringLiteral("Setup"), QStringLiteral("Ton"), false);
     ini.writeBool(QStringLiteral("Setup"), QStringLiteral("Anz"), true);
@@ -173,42 +176,44 @@ TEST_F(ScoreSafety, AStartOnAFullDiskKeepsTheListReportsOnceAndTheNextSaveIsWhol
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("KD_MRK")});
 }
 
+// A start on a full disk could not write the filtered file back; it still holds lines the next
+// start removes ("bl2", "anz" in lower case, an indented key). A later save must not put its
+// values into them.
+TEST_F(ScoreSafety, ASaveAfterAStartThatCouldNotFilterTheFileKeepsEveryValue) {
+    const BestList old = sampleList();
+    QByteArray file = "[Setup]\r\n ton=0\r\nanz=1\r\nbl2=y\r\n pt3=z\r\n";
+    for (int i = 0; i < kPlaces; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        file += "BL" + n + "=" + (old.names[i] + hash(old.names[i])).toUtf8() + "\r\n";
+        file += "PT" + n + "=" + (old.scores[i] + hash(old.scores[i])).toUtf8() + "\r\n";
+    }
+    ASSERT_TRUE(writeBytes(path, file));
+
+    BestList played;
+    {
+        ScopedWriteFault full([](const QString&, WriteStep) { return false; });
+        const test::Start s = startUp(path);
+        EXPECT_FALSE(s.flags.falsch);
+        EXPECT_TRUE(s.settings.ton) << "read from the filtered lines, as the next start reads them";
+        EXPECT_FALSE(s.settings.anz);
+        EXPECT_EQ(s.list, old);
+        played = s.list;
+    }
+    eintragen(played, 444, 44, QStringLiteral("ida"));
+    schreiben(path, false);
+    writeList(path, false, true, played);
+    const test::Start next = startUp(path);
+    EXPECT_FALSE(next.flags.falsch);
+    EXPECT_FALSE(next.settings.ton);
+    EXPECT_TRUE(next.settings.anz);
+    EXPECT_EQ(next.list, played);
+}
+
 // ---------------------------------------------------------------- a full disk, for real
 
 #ifdef Q_OS_LINUX
-// A small tmpfs mounted over a temporary folder; only root may mount one.
-class TinyFileSystem {
-  public:
-    TinyFileSystem() {
-        if (::geteuid() != 0 || !dir_.isValid()) return;
-        const QByteArray where = QFile::encodeName(dir_.path());
-        mounted_ = ::mount("kadro-test", where.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
-    }
-    ~TinyFileSystem() {
-        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
-    QString path() const { return dir_.path(); }
-
-    // Writes a filler file until the file system is full; returns its size.
-    qint64 fill() {
-        QFile filler(filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return -1;
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        return filler.size();
-    }
-    bool freeSpace() { return QFile::remove(filePath(QStringLiteral("filler"))); }
-
-  private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
-
 TEST(ScoreFileFullDisk, ARealFullFileSystemKeepsTheOldFileAndShowsTheMessage) {
-    TinyFileSystem fs;
+    test::TinyFileSystem fs;
     if (!fs.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
     const QString path = fs.filePath(QStringLiteral("KD_MRK"));
     const BestList old = sampleList();
@@ -247,38 +252,78 @@ TEST(ScoreFileFullDisk, ARealFullFileSystemKeepsTheOldFileAndShowsTheMessage) {
 
 TEST_F(ScoreSafety, LeftoversOfKilledWritesAreRemovedAndNothingElse) {
     ASSERT_TRUE(schreibenBL(path, true, false, sampleList()));
-    const QString keep[] = {
-        QStringLiteral("KD_MRK.ab12"),    QStringLiteral("KD_MRK.abc1234"), QStringLiteral("KD_MRK.ab-123"),
-        QStringLiteral("KD_MRK.bak"),     QStringLiteral("OTHER.abc123"),   QStringLiteral("xKD_MRK.abc123"),
+    struct Case {
+        const char* name;
+        bool removed;
     };
-    const QString gone[] = {QStringLiteral("KD_MRK.abc123"), QStringLiteral("KD_MRK.Q9zZ0a")};
-    for (const QString& n : keep) ASSERT_TRUE(writeBytes(dir.filePath(n), "list"));
-    for (const QString& n : gone) ASSERT_TRUE(writeBytes(dir.filePath(n), "list"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("KD_MRK.folder")));
+    const Case cases[] = {
+        // The program's own temporary files.
+        {".KD_MRK.kadro-abc123.tmp", true},
+        {".KD_MRK.kadro-Q9zZ0a.tmp", true},
+        // A user's copies next to the file, the old temporary pattern among them.
+        {"KD_MRK.backup", false},
+        {"KD_MRK.before", false},
+        {"KD_MRK.old123", false},
+        {"KD_MRK.abc123", false},
+        {"KD_MRK.bak", false},
+        // Near misses of the pattern.
+        {".KD_MRK.kadro-ab12.tmp", false},
+        {".KD_MRK.kadro-abc1234.tmp", false},
+        {".KD_MRK.kadro-ab-123.tmp", false},
+        {".KD_MRK.kadro-abc123", false},
+        {".KD_MRK.kadro-abc123.tmp.bak", false},
+        {"KD_MRK.kadro-abc123.tmp", false},
+        {".OTHER.kadro-abc123.tmp", false},
+        {".xKD_MRK.kadro-abc123.tmp", false},
+    };
+    QStringList expected = {QStringLiteral("KD_MRK")};
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        ASSERT_TRUE(writeBytes(dir.filePath(name), "list"));
+        EXPECT_EQ(isTemporaryFileName(QStringLiteral("KD_MRK"), name), c.removed) << c.name;
+        if (!c.removed) expected << name;
+    }
+    // Only regular files: not a folder, nor a link (its target stays).
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".KD_MRK.kadro-folder.tmp")));
     const QString target = dir.filePath(QStringLiteral("target"));
     ASSERT_TRUE(writeBytes(target, "someone else's"));
-    ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("KD_MRK.linked"))));
-    bool foreign = false;
+    ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral(".KD_MRK.kadro-linked.tmp"))));
+    expected << QStringLiteral(".KD_MRK.kadro-folder.tmp") << QStringLiteral(".KD_MRK.kadro-linked.tmp")
+             << QStringLiteral("target");
 #ifdef Q_OS_UNIX
-    const QString strange = dir.filePath(QStringLiteral("KD_MRK.theirs"));
+    // Only this user's.
+    const QString strange = dir.filePath(QStringLiteral(".KD_MRK.kadro-theirs.tmp"));
     ASSERT_TRUE(writeBytes(strange, "another user's"));
-    foreign = ::geteuid() == 0 && ::chown(QFile::encodeName(strange).constData(), 65534, 65534) == 0;
-    if (!foreign) QFile::remove(strange);
+    if (::geteuid() == 0 && ::chown(QFile::encodeName(strange).constData(), 65534, 65534) == 0)
+        expected << QStringLiteral(".KD_MRK.kadro-theirs.tmp");
+    else
+        QFile::remove(strange);
 #endif
 
     EXPECT_EQ(removeLeftovers(path), 2);
-    QStringList expected = {QStringLiteral("KD_MRK"), QStringLiteral("KD_MRK.folder"),
-                            QStringLiteral("KD_MRK.linked"), QStringLiteral("target")};
-    for (const QString& n : keep) expected << n;
-    if (foreign) expected << QStringLiteral("KD_MRK.theirs");
     expected.sort();
     EXPECT_EQ(entries(dir.path()), expected);
     EXPECT_EQ(readBytes(target), QByteArray("someone else's"));
 
     // The start-up steps do it.
-    ASSERT_TRUE(writeBytes(dir.filePath(QStringLiteral("KD_MRK.a1b2c3")), "list"));
+    ASSERT_TRUE(writeBytes(dir.filePath(QStringLiteral(".KD_MRK.kadro-a1b2c3.tmp")), "list"));
     startScoreFile(path);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("KD_MRK.a1b2c3"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral(".KD_MRK.kadro-a1b2c3.tmp"))));
+}
+
+TEST_F(ScoreSafety, TheTemporaryFileOfASaveIsHiddenAndNamedForTheProgram) {
+    QStringList during;
+    {
+        ScopedWriteFault look([&](const QString&, WriteStep step) {
+            if (step == WriteStep::Flush) during = entries(dir.path());
+            return true;
+        });
+        ASSERT_TRUE(schreibenBL(path, true, false, sampleList()));
+    }
+    ASSERT_EQ(during.size(), 1);
+    EXPECT_TRUE(during[0].startsWith(QStringLiteral(".KD_MRK.kadro-"))) << during[0].toStdString();
+    EXPECT_TRUE(isTemporaryFileName(QStringLiteral("KD_MRK"), during[0])) << during[0].toStdString();
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("KD_MRK")});
 }
 
 TEST_F(ScoreSafety, ANewFileIsTheUsersAloneAnOldOneKeepsItsPermissions) {
@@ -497,6 +542,68 @@ TEST_F(ScoreSafety, AFileOfTheOriginalPlatformInWindows1252ReadsAsAValidList) {
     const test::Start again = startUp(path);
     EXPECT_FALSE(again.flags.falsch);
     EXPECT_EQ(again.list, list);
+}
+
+// The original program's bytes of a text: Latin-1 as it stands, and the few characters of the
+// range 0x80 to 0x9F that these tests use.
+QByteArray windows1252(const QString& s) {
+    QByteArray out;
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case 0x20AC: out += '\x80'; break;
+        case 0x2019: out += '\x92'; break;
+        case 0x2022: out += '\x95'; break;
+        case 0x2013: out += '\x96'; break;
+        default: out += char(c.unicode() <= 0xFF ? c.unicode() : '?'); break;
+        }
+    }
+    return out;
+}
+
+TEST_F(ScoreSafety, NamesOfTheOriginalPlatformThatAreValidUtf8TooReadAsWritten) {
+    struct Case {
+        const char16_t* name;
+        bool validUtf8; // its Windows-1252 bytes are valid UTF-8 as well
+    };
+    const Case cases[] = {
+        {u"Ren\u00e9\u2022\u20ac", true}, // ... E9 95 80
+        {u"JOS\u00c9\u2019S", true},      // ... C9 92
+        {u"\u00c3\u00a4rger", true},      // C3 A4
+        {u"J\u00fcrgen", false},           // FC is no UTF-8
+        {u"plain", true},                  // the same in both
+    };
+    for (const Case& c : cases) {
+        const QString user = QString::fromUtf16(c.name);
+        SCOPED_TRACE(user.toStdString());
+        BestList list = BestList::empty();
+        eintragen(list, 250, 100, user);
+        const QString value = list.names[0] + hash(list.names[0]);
+        const QByteArray line = "BL1=" + windows1252(value);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString asUtf8 = utf8(line);
+        ASSERT_EQ(!utf8.hasError(), c.validUtf8) << "the case is what it says: " << asUtf8.toStdString();
+        const QByteArray ansi = "[Setup]\r\n" + line + "\r\nPT1=" + (list.scores[0] + hash(list.scores[0])).toLatin1() + "\r\n";
+
+        // Scrambled as the original program leaves it, and plain as a killed run leaves it.
+        for (const QByteArray& stored : {scrambled(ansi), ansi}) {
+            ASSERT_TRUE(writeBytes(path, stored));
+            const test::Start s = startUp(path);
+            EXPECT_FALSE(s.flags.falsch);
+            EXPECT_EQ(s.list, list);
+        }
+        // Our own file holds the name in UTF-8, which stays the reading that counts.
+        ASSERT_TRUE(schreibenBL(path, true, false, list));
+        EXPECT_TRUE(scrambled(readBytes(path)).contains(value.toUtf8()));
+        const test::Start again = startUp(path);
+        EXPECT_FALSE(again.flags.falsch);
+        EXPECT_EQ(again.list, list);
+
+        // A wrong digest is damage in either reading.
+        QByteArray edited = ansi;
+        edited.replace("BL1=1 ", "BL1=1 X");
+        ASSERT_TRUE(writeBytes(path, edited));
+        EXPECT_TRUE(startUp(path).flags.falsch);
+    }
 }
 
 TEST_F(ScoreSafety, TheOriginalPlatformsDamagedListReadsAsWritten) {
