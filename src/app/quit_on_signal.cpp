@@ -1,4 +1,5 @@
 #include "quit_on_signal.h"
+#include "platform/ini.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,11 +151,13 @@ void keepOnEarlyEnd(const QString& scoreFile) {
     ::close(fd);
     if (!ok) return;
     kept.size = got;
+    // The saves' own temporary name, so a start's clean-up knows it and no user file shares it.
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString tail = QStringLiteral(".");
-    for (int i = 0; i < 6; ++i)
-        tail += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-    if (kept.temporary.set(scoreFile + tail)) kept.armed = true;
+    QString temporary = temporaryFileName(scoreFile);
+    for (qsizetype i = temporary.lastIndexOf(QStringLiteral(".kadro-")); i >= 0 && i < temporary.size(); ++i)
+        if (temporary[i] == u'X')
+            temporary[i] = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    if (kept.temporary.set(temporary)) kept.armed = true;
 }
 
 void removeOnEarlyEnd(const QString& lock, const QString& socket) {
