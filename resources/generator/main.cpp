@@ -1,10 +1,10 @@
-// kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]
+// kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT] [--source-date SECONDS]
 //
 // Writes every picture (PNG, and NAME@2x.png drawn at twice the size), sound cue (WAV), cursor
 // (CUR, ANI), the information document (PDF) and the program's icon (ICONn.png, ICON.svg)
 // into OUTDIR, one file per resource, named after it. The output depends only
-// on this program and the fonts, so a rebuild writes the same bytes (the PDF aside: it carries
-// its creation time).
+// on this program, the fonts and the source date (the PDF's creation date: SOURCE_DATE_EPOCH
+// when set, else --source-date, else 0), so every build of the same sources writes the same bytes.
 #include "generator.h"
 #include "kadro_asset_list.h"
 
@@ -22,7 +22,8 @@ namespace {
 
 int usage() {
     std::fprintf(
-        stderr, "usage: kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]\n");
+        stderr, "usage: kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT] "
+                "[--source-date SECONDS]\n");
     return 2;
 }
 
@@ -70,6 +71,13 @@ Pictures gamePictures(const Fonts& fonts) {
     return pictures;
 }
 
+// Seconds since 1970 as the reproducible-builds convention writes them; -1 for anything else.
+qint64 epochSeconds(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok && v >= 0 && !text.startsWith(u'+') ? v : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +87,7 @@ int main(int argc, char** argv) {
 
     QStringList args = app.arguments().mid(1);
     QString outDir;
-    QString roundedPath, monoPath, docPath, docBoldPath;
+    QString roundedPath, monoPath, docPath, docBoldPath, sourceDate = QStringLiteral("0");
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& target) {
@@ -96,6 +104,8 @@ int main(int argc, char** argv) {
             ok = value(docPath);
         else if (a == "--doc-bold")
             ok = value(docBoldPath);
+        else if (a == "--source-date")
+            ok = value(sourceDate) && epochSeconds(sourceDate) >= 0;
         else if (a.startsWith("--") || !outDir.isEmpty())
             ok = false;
         else
@@ -136,7 +146,20 @@ int main(int argc, char** argv) {
         files.insert(name + ".wav", wav);
     for (const auto& [name, data] : makeCursors().asKeyValueRange())
         files.insert(name, data);
-    files.insert("KD_INFO.pdf", makeInfoDocument(fonts, pictures));
+    // The build's environment names the date a reproducible build is to carry.
+    const QString envDate = qEnvironmentVariable("SOURCE_DATE_EPOCH");
+    if (!envDate.isEmpty() && epochSeconds(envDate) < 0) {
+        std::fprintf(stderr, "kadro-assets: SOURCE_DATE_EPOCH is not a number of seconds: %s\n", qPrintable(envDate));
+        return 1;
+    }
+    QString pdfError;
+    const QByteArray pdf = stablePdf(makeInfoDocument(fonts, pictures),
+                                     epochSeconds(envDate.isEmpty() ? sourceDate : envDate), &pdfError);
+    if (pdf.isEmpty()) {
+        std::fprintf(stderr, "kadro-assets: cannot put KD_INFO.pdf into a fixed order: %s\n", qPrintable(pdfError));
+        return 1;
+    }
+    files.insert("KD_INFO.pdf", pdf);
 
     // The build embeds exactly the files of the shared list: make and list must agree.
     QSet<QString> expected;
