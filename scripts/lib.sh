@@ -9,10 +9,14 @@ KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-comfortaa fonts-liberation2)
-# Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools.
+# Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools;
+# weston and Qt's Wayland platform; Debian's packaging tools, man and qpdf for the package, the
+# manual page and the information document.
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
-  desktop-file-utils appstream)
+  desktop-file-utils appstream
+  weston qt6-wayland
+  debhelper dpkg-dev lintian man-db qpdf)
 # Extra packages of the fuzz build (preset fuzz): clang with libFuzzer and the sanitizer runtimes.
 KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

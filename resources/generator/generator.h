@@ -31,6 +31,10 @@ Pictures makeButtons(const Fonts& f);  // the 40 x 40 picture-button faces
 Blobs makeSounds();                    // the wave cues
 Blobs makeCursors();                   // colour cursors (.cur) and EI (.ani)
 QByteArray makeInfoDocument(const Fonts& f, const Pictures& pictures);
+// The PDF Qt's writer made, with the given creation date (seconds since 1970, UTC) and its
+// objects numbered in a fixed order, so the same drawing gives the same bytes. Empty, with the
+// reason in error, for a file not laid out as Qt writes it.
+QByteArray stablePdf(const QByteArray& pdf, qint64 creationEpoch, QString* error = nullptr);
 
 // The program's icon, four stones of the game: ICON16 ... ICON256 with alpha, and as SVG.
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};

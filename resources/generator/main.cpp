@@ -1,10 +1,10 @@
-// kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]
+// kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT] [--source-date SECONDS]
 //
 // Writes every picture (PNG, and NAME@2x.png drawn at twice the size), sound cue (WAV), cursor
 // (CUR, ANI), the information document (PDF) and the program's icon (ICONn.png, ICON.svg)
 // into OUTDIR, one file per resource, named after it. The output depends only
-// on this program and the fonts, so a rebuild writes the same bytes (the PDF aside: it carries
-// its creation time).
+// on this program, the fonts and the source date (the PDF's creation date: SOURCE_DATE_EPOCH
+// when set, else --source-date, else 0), so every build of the same sources writes the same bytes.
 #include "generator.h"
 #include "kadro_asset_list.h"
 
@@ -25,7 +25,7 @@ namespace {
 int usage() {
     std::fprintf(
         stderr, "usage: kadro-assets OUTDIR [--rounded FONT] [--mono FONT] [--doc FONT] [--doc-bold FONT]\n"
-        "       [--catalogue kadro_LANG.qm]...\n");
+        "       [--source-date SECONDS] [--catalogue kadro_LANG.qm]...\n");
     return 2;
 }
 
@@ -73,6 +73,13 @@ Pictures gamePictures(const Fonts& fonts) {
     return pictures;
 }
 
+// Seconds since 1970 as the reproducible-builds convention writes them; -1 for anything else.
+qint64 epochSeconds(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok && v >= 0 && !text.startsWith(u'+') ? v : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
 
     QStringList args = app.arguments().mid(1);
     QString outDir;
-    QString roundedPath, monoPath, docPath, docBoldPath;
+    QString roundedPath, monoPath, docPath, docBoldPath, sourceDate = QStringLiteral("0");
     QStringList catalogues; // --catalogue kadro_LANG.qm: the document in that language too
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -105,6 +112,8 @@ int main(int argc, char** argv) {
             ok = value(path);
             catalogues << path;
         }
+        else if (a == "--source-date")
+            ok = value(sourceDate) && epochSeconds(sourceDate) >= 0;
         else if (a.startsWith("--") || !outDir.isEmpty())
             ok = false;
         else
@@ -145,7 +154,25 @@ int main(int argc, char** argv) {
         files.insert(name + ".wav", wav);
     for (const auto& [name, data] : makeCursors().asKeyValueRange())
         files.insert(name, data);
-    files.insert("KD_INFO.pdf", makeInfoDocument(fonts, pictures));
+    // The build's environment names the date a reproducible build is to carry.
+    const QString envDate = qEnvironmentVariable("SOURCE_DATE_EPOCH");
+    if (!envDate.isEmpty() && epochSeconds(envDate) < 0) {
+        std::fprintf(stderr, "kadro-assets: SOURCE_DATE_EPOCH is not a number of seconds: %s\n", qPrintable(envDate));
+        return 1;
+    }
+    const qint64 documentDate = epochSeconds(envDate.isEmpty() ? sourceDate : envDate);
+    auto insertDocument = [&](const QString& name) {
+        QString pdfError;
+        const QByteArray pdf = stablePdf(makeInfoDocument(fonts, pictures), documentDate, &pdfError);
+        if (pdf.isEmpty()) {
+            std::fprintf(stderr, "kadro-assets: cannot put %s into a fixed order: %s\n", qPrintable(name),
+                         qPrintable(pdfError));
+            return false;
+        }
+        files.insert(name, pdf);
+        return true;
+    };
+    if (!insertDocument("KD_INFO.pdf")) return 1;
     for (const QString& path : catalogues) {
         QTranslator language;
         if (!language.load(path)) {
@@ -154,7 +181,7 @@ int main(int argc, char** argv) {
         }
         QCoreApplication::installTranslator(&language);
         const QString lang = QFileInfo(path).completeBaseName().section('_', 1);
-        files.insert("KD_INFO_" + lang + ".pdf", makeInfoDocument(fonts, pictures));
+        if (!insertDocument("KD_INFO_" + lang + ".pdf")) return 1;
         // The pictures with words, as NAME_LANG (and its twin).
         for (const auto& [name, img] : makeWordPictures(fonts).asKeyValueRange())
             files.insert(name + "_" + lang.toUpper() + ".png", png(img));

@@ -46,6 +46,7 @@ struct Unfold {
     QSize size;
     bool finished = false;
 };
-Unfold unfoldStep(QSize now, int fullWidth, int fullHeight = 1000);
+inline constexpr int kGameScreenHeight = 1000;
+Unfold unfoldStep(QSize now, int fullWidth, int fullHeight = kGameScreenHeight);
 
 } // namespace kadro

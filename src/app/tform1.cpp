@@ -290,12 +290,19 @@ void TForm1::FarbButton1Click() {
         Timery->setHandler([this] { MyTimer(); });
     }
     handedOver_ = true;
+    // Wayland lets no window place itself: a game screen unfolding from 1 x 1 would grow from
+    // wherever the compositor put the small window, past the screen's edge. There it opens whole.
+    const bool whole = systemPlacesWindows();
+    if (whole) Form2->resize(Form2->fullWidth(), kGameScreenHeight);
     // No window system lets a window be 0 pixels wide: the screen takes no room by leaving
     // the screen, and stays the main window.
     hide();
     Form2->show();
     Form2->FormShow();
-    Timery->setInterval(10);
+    if (whole)
+        MyTimer(); // the unfolding's last step
+    else
+        Timery->setInterval(10);
 }
 
 void TForm1::MyTimer() {
@@ -361,6 +368,9 @@ void TForm1::FormKeyPress(QChar key) {
         sh.mit = false;
         FarbButton2Click();
     } else if (key == QChar(13)) {
+        // The game screen may have the keyboard by the time Enter is let go (on Wayland it
+        // opens with it): that release must not start a game.
+        if (Form2 && !handedOver_) Form2->ignoreReleaseOf(vk::Enter);
         FarbButton1Click();
     }
 }

@@ -33,7 +33,11 @@ QRect SystemServices::unscaledWorkArea() const { return unscaled_.value_or(workA
 
 QPoint SystemServices::cursorPos() const { return QCursor::pos(); }
 
-void SystemServices::setCursorPos(QPoint p) { QCursor::setPos(p); }
+void SystemServices::setCursorPos(QPoint p) {
+    // Wayland gives no client the pointer; Qt would only warn each time.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    QCursor::setPos(p);
+}
 
 QString SystemServices::userName() const {
 #ifdef Q_OS_WIN

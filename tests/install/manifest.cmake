@@ -14,7 +14,8 @@ set(expected
   "${DATADIR}/kadro/KD_INFO_en.pdf"
   "${DATADIR}/applications/${APP_ID}.desktop"
   "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
-  "${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg")
+  "${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg"
+  "${MANDIR}/man6/kadro.6")
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected "${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
 endforeach()
