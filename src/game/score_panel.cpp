@@ -114,6 +114,7 @@ void TForm2::mbest() {
 void TForm2::beiPT() {
     wave(QStringLiteral("blub"), 1, true);
     pause(100);
+    if (sh.ending) return;
     sh.loop.processMessages();
     const PanelClosed closed = kadro::beiPT(view, punkte);
     if (!view) {
