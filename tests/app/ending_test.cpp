@@ -7,6 +7,8 @@
 #include "landing.h"
 #include "window/borderless.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <memory>
 
 namespace kadro {
@@ -272,6 +274,28 @@ TEST_F(Ending, TheFirstEDuringTheFirstLandingsWaitsShowsTheEndPanel) {
         EXPECT_TRUE(app->endRequested()) << "the second E ends";
         app.reset();
     }
+}
+
+TEST_F(Ending, EnterOnTheStartScreenHandsOverWithoutStartingAGame) {
+    // Enter pressed on the start screen and let go once the game screen has the focus: its
+    // release belongs to the hand-over. Whether a game started used to depend on how quickly the
+    // window manager gave the game screen the focus; the next Enter then stopped that game, and
+    // E, with no result pending, ended the program at once.
+    const auto key = [](QWidget& w, QEvent::Type type) {
+        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(&w, &e);
+    };
+    start();
+    run(400);
+    key(f1(), QEvent::KeyPress);
+    run(500);
+    ASSERT_TRUE(f2().isVisible());
+    key(f2(), QEvent::KeyRelease);
+    EXPECT_FALSE(f2().running());
+    // An Enter of the game screen's own starts the game.
+    key(f2(), QEvent::KeyPress);
+    key(f2(), QEvent::KeyRelease);
+    EXPECT_TRUE(f2().running());
 }
 
 } // namespace

@@ -25,7 +25,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import xsession as xs  # noqa: E402
-from e2e_window import GAME_W, AUS, Nested, hand_over  # noqa: E402
+from e2e_window import GAME_H, GAME_W, AUS, Nested, hand_over  # noqa: E402
 
 LANE = (112, 140, 433, 50)     # the lane in the game screen: the shuttle and its band
 MIN = (AUS[0] - 3 - 40, AUS[1])  # the minimise button, left of the end button
@@ -169,11 +169,42 @@ def display_notice(x, checks, game, shots):
         cursor.close()
 
 
+def held_enter_hand_over(x, checks, proc):
+    """Enter held on the start screen until the game screen has the focus, then let go: the
+    hand-over alone, no game. The game screen's id."""
+    start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
+    if not checks.check(bool(start), "the start screen appears"):
+        return None
+    middle = ((x.width - 594) // 2, (x.height - 407) // 2, 594, 407)
+    xs.wait_for(lambda: xs.window_geometry(x, start) == middle, 10.0)
+    xs.focus(x, start)
+    x.run("xset", "r", "off", check=False)  # a held key, not its repeats
+    try:
+        x.run("xdotool", "keydown", "Return")
+        wid = xs.wait_for(lambda: next((w for w in xs.visible_windows(x) if w != start), None), 10.0)
+        if not checks.check(bool(wid), "the game screen appears after Enter"):
+            return None
+        xs.wait_for(lambda: x.run("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False).strip().endswith(hex(wid)),
+                    5.0)
+        x.run("xdotool", "keyup", "Return")
+    finally:
+        x.run("xset", "r", "on", check=False)
+    final = ((x.width - GAME_W) // 2, 10, GAME_W, GAME_H)
+    xs.wait_for(lambda: xs.window_geometry(x, wid) == final, 10.0)
+    time.sleep(0.3)
+    checks.check(lane_still(x, wid, 0.5), "the hand-over's Enter, let go on the game screen, starts no game")
+    return wid
+
+
 def info_notice(x, checks, game, shots):
-    proc, wid = start_game(x, checks, game, game.env(x, PATH=opener(game, 3)),
-                           os.path.join(shots, "kadro-info.log"))
+    proc = game.proc = xs.spawn([game.exe], env=game.env(x, PATH=opener(game, 3)), cwd=game.dir,
+                                log=os.path.join(shots, "kadro-info.log"))
+    wid = held_enter_hand_over(x, checks, proc)
     if not wid:
         return
+    xs.focus(x, wid)
+    x.run("xdotool", "key", "Return")
+    time.sleep(0.5)
     g = xs.window_geometry(x, wid)
     x.run("xdotool", "mousemove", str(g[0] + IFO[0] + 20), str(g[1] + IFO[1] + 20), "click", "1")
     notice = xs.wait_for(lambda: window_of_size(x, INFO_NOTICE), 10.0)
