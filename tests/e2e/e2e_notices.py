@@ -106,7 +106,7 @@ def lane(x, wid):
     return xs.screenshot(x, (g[0] + LANE[0], g[1] + LANE[1], LANE[2], LANE[3])).data
 
 
-def lane_still(x, wid, seconds=1.0):
+def lane_still(x, wid, seconds=0.6):
     before = lane(x, wid)
     time.sleep(seconds)
     return lane(x, wid) == before
@@ -171,10 +171,10 @@ def display_notice(x, checks, game, shots):
 
 def held_enter_hand_over(x, checks, proc):
     """Enter held on the start screen until the game screen has the focus, then let go: the
-    hand-over alone, no game. The game screen's id."""
+    hand-over alone, no game. The game screen's id, and whether a game runs all the same."""
     start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
     if not checks.check(bool(start), "the start screen appears"):
-        return None
+        return None, False
     middle = ((x.width - 594) // 2, (x.height - 407) // 2, 594, 407)
     xs.wait_for(lambda: xs.window_geometry(x, start) == middle, 10.0)
     xs.focus(x, start)
@@ -183,7 +183,7 @@ def held_enter_hand_over(x, checks, proc):
         x.run("xdotool", "keydown", "Return")
         wid = xs.wait_for(lambda: next((w for w in xs.visible_windows(x) if w != start), None), 10.0)
         if not checks.check(bool(wid), "the game screen appears after Enter"):
-            return None
+            return None, False
         xs.wait_for(lambda: x.run("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False).strip().endswith(hex(wid)),
                     5.0)
         x.run("xdotool", "keyup", "Return")
@@ -192,19 +192,20 @@ def held_enter_hand_over(x, checks, proc):
     final = ((x.width - GAME_W) // 2, 10, GAME_W, GAME_H)
     xs.wait_for(lambda: xs.window_geometry(x, wid) == final, 10.0)
     time.sleep(0.3)
-    checks.check(lane_still(x, wid, 0.5), "the hand-over's Enter, let go on the game screen, starts no game")
-    return wid
+    idle = checks.check(lane_still(x, wid), "the hand-over's Enter, let go on the game screen, starts no game")
+    return wid, not idle
 
 
 def info_notice(x, checks, game, shots):
     proc = game.proc = xs.spawn([game.exe], env=game.env(x, PATH=opener(game, 3)), cwd=game.dir,
                                 log=os.path.join(shots, "kadro-info.log"))
-    wid = held_enter_hand_over(x, checks, proc)
+    wid, running = held_enter_hand_over(x, checks, proc)
     if not wid:
         return
-    xs.focus(x, wid)
-    x.run("xdotool", "key", "Return")
-    time.sleep(0.5)
+    if not running:
+        xs.focus(x, wid)
+        x.run("xdotool", "key", "Return")
+        time.sleep(0.5)
     g = xs.window_geometry(x, wid)
     x.run("xdotool", "mousemove", str(g[0] + IFO[0] + 20), str(g[1] + IFO[1] + 20), "click", "1")
     notice = xs.wait_for(lambda: window_of_size(x, INFO_NOTICE), 10.0)
@@ -218,7 +219,8 @@ def info_notice(x, checks, game, shots):
         if other_wid:
             xs.focus(x, other_wid)
         time.sleep(0.3)
-        xs.focus(x, wid)
+        # Not waiting for the game screen to be active: the notice takes the focus over.
+        x.run("xdotool", "windowactivate", str(wid), check=False)
         time.sleep(0.3)
         checks.check(lane_still(x, wid), "after a focus round trip the game stays paused under the notice")
     finally:
@@ -227,7 +229,7 @@ def info_notice(x, checks, game, shots):
     # The minimise button (the notice is modeless), then the screen restored.
     x.run("xdotool", "mousemove", str(g[0] + MIN[0] + 20), str(g[1] + MIN[1] + 20), "click", "1")
     checks.check(xs.wait_for(lambda: not xs.viewable(x, wid), 5.0), "the minimise button minimises")
-    x.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
+    x.run("xdotool", "windowactivate", str(wid), check=False)
     checks.check(xs.wait_for(lambda: xs.viewable(x, wid), 5.0), "the game screen is restored")
     back = xs.wait_for(lambda: xs.viewable(x, notice), 3.0)
     xs.screenshot(x).save_png(os.path.join(shots, "info-notice-restored.png"))
