@@ -144,6 +144,8 @@ void TForm2::beiPT() {
     drop = false;
     if (!lauf) glow->show();
 
+    // The information notice keeps the pause; its closing lets the game go on.
+    if (infoNoticeOpen && infoNoticeOpen()) return;
     Timer1->setInterval(davor);
     if (lauf) {
         Timer5->setInterval(22);

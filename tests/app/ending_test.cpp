@@ -225,6 +225,13 @@ TEST_F(Ending, TheInformationNoticeKeepsTheGamePausedUntilItCloses) {
     EXPECT_TRUE(n.jetztda());
     stillPaused("a minimise and restore");
 
+    // The list opened and closed with the mouse meanwhile (the notice is modeless).
+    f2().bestMouseUp();
+    ASSERT_TRUE(f2().panelVisible());
+    f2().PTMouseUp();
+    ASSERT_FALSE(f2().panelVisible());
+    stillPaused("the list opened and closed");
+
     n.ausMouseUp();
     EXPECT_FALSE(f2().paused());
     run(1000);
