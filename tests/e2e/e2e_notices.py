@@ -6,6 +6,8 @@ On a nested X server (Xephyr, resizeable) inside a private Xvfb, with openbox:
   information document shows the normal cursor; a second start brings the notice to the front,
   not the frozen game screen; its close request (Alt+F4) ends the program as Enter does, with the
   score file written and scrambled;
+- Enter held on the start screen until the game screen has the focus hands over and starts no
+  game there;
 - the information notice (the stand-in opener refuses) keeps the game paused through a focus
   round trip and through a minimise and restore, which brings the notice back with its screen;
   its close button lets the game go on.
