@@ -125,8 +125,11 @@ TEST_F(RealLoop, EscDuringALandingEndsWithTheGameAsItStood) {
                 f2().Myminimize();
                 app->form4().FormShow(&f2());
             }
-            // Esc `at` ms after the landing, from a timer that also runs inside its waits.
+            // Esc `at` ms after the landing, from a timer that also runs inside its waits. On a
+            // loaded machine it may come later than meant: what counts is the game as it stood
+            // at the end, with the landing still under way.
             qint64 landedAt = -1, endedAt = -1;
+            int pointsAtEnd = -1, stonesAtEnd = -1;
             QTimer watch;
             watch.setTimerType(Qt::PreciseTimer);
             QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -134,6 +137,8 @@ TEST_F(RealLoop, EscDuringALandingEndsWithTheGameAsItStood) {
                 if (landedAt < 0 || loop.now() < landedAt + at) return;
                 watch.stop();
                 endedAt = loop.now();
+                pointsAtEnd = f2().points();
+                stonesAtEnd = f2().stonesCreated();
                 if (onNotice)
                     app->form4().FormKeyPress(QChar(27));
                 else
@@ -142,11 +147,12 @@ TEST_F(RealLoop, EscDuringALandingEndsWithTheGameAsItStood) {
             watch.start(1);
             ASSERT_EQ(runProgram(10000), 0) << "Esc ends the program";
             ASSERT_GE(endedAt, 0);
-            EXPECT_EQ(f2().points(), landed) << "no removal counted after the end";
+            ASSERT_EQ(stonesAtEnd, created) << "the end came during the landing";
+            EXPECT_EQ(f2().points(), pointsAtEnd) << "no removal counted after the end";
             EXPECT_EQ(cuesSince(endedAt), QStringList()) << "no cue after the end";
             EXPECT_EQ(f2().stonesCreated(), created) << "no next stone";
             app->shutdown();
-            EXPECT_TRUE(listHas(f2(), landed)) << "the result as it stood is stored";
+            EXPECT_TRUE(listHas(f2(), pointsAtEnd)) << "the result as it stood is stored";
             EXPECT_FALSE(listHas(f2(), landed + 6));
             app.reset();
         }
