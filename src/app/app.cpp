@@ -55,13 +55,19 @@ void App::start(std::uint32_t seed) {
     form2_->onStartScreenLook = [this](bool active) { form1_->setActiveLook(active); };
     form2_->displayNoticeShown = [this] { return form3_ && form3_->isVisible(); };
     form2_->showDisplayNotice = [this] {
+        // Only the end remains: whatever is under way ends at its next wait, and the busy
+        // cursor of a request goes with the start screen's timer that would have ended it.
+        shared_.ending = true;
         form1_->stopTimers();
+        cursor_.reset();
         form1_->hide();
         form3_->FormShow();
     };
     form2_->onInfo = [this] { form1_->getinfo(false); };
     form2_->onInfoKey = [this] { form1_->Info(); };
     form2_->onFormActivate = [this] { noticeTakesTheFocus(); };
+    form2_->infoNoticeOpen = [this] { return form4_ && form4_->jetztda(); };
+    form2_->onRestored = [this] { noticeTakesTheFocus(); };
     form2_->onMinimize = [this] {
         if (minimize) minimize();
     };
@@ -108,6 +114,8 @@ QWidget* App::visibleScreen() const {
 void App::bringToFront() {
     QWidget* w = visibleScreen();
     if (!w || shutDown_ || endRequested_) return;
+    // With the display notice up the screens are gone for good: the notice comes to the front.
+    if (form3_ && form3_->isVisible()) w = form3_.get();
     if (w->isMinimized()) w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     w->show();
     w->raise();
@@ -141,6 +149,9 @@ void App::displayChanged() {
 
 void App::noticeTakesTheFocus() {
     if (!form4_ || !form4_->jetztda() || !form4_->isVisible()) return;
+    // Minimised with the application, it comes back with the screen it belongs to.
+    if (form4_->isMinimized()) form4_->setWindowState(form4_->windowState() & ~Qt::WindowMinimized);
+    form4_->show();
     form4_->raise();
     form4_->activateWindow();
 }
@@ -148,6 +159,7 @@ void App::noticeTakesTheFocus() {
 void App::endNow() {
     if (endRequested_) return;
     endRequested_ = true;
+    shared_.ending = true;
     if (form4_) form4_->hide();
     if (form3_) form3_->hide();
     if (form2_) form2_->hide();

@@ -331,6 +331,12 @@ bool TForm1::Info() {
     if (sh.screenCursor) sh.screenCursor->set(sh.cursors, 101);
     sh.loop.processMessages();
     sh.loop.pause(300);
+    // The program began to end during the wait: the request and its busy cursor go with it,
+    // and no viewer opens after the game has gone. Nothing was refused, so nothing is removed.
+    if (sh.ending) {
+        TimerxTimer();
+        return true;
+    }
     // The busy cursor ends 777 ms from here, but not before the desktop has answered: the
     // request keeps the loop running, and the cursor must stay while it is under way.
     const qint64 asked = sh.loop.now();

@@ -44,7 +44,8 @@ public:
     void FarbButton2Click(); // "Abbruch": ends the program
     void FarbButton3Click(); // "Info"
     // Asks the desktop to open the information document, with the busy cursor; true when it
-    // took the request.
+    // took the request, or when the program began to end before the request went out (it is
+    // then dropped).
     bool Info();
     // Info, and when it is refused: both information buttons go for the rest of the run, the
     // game pauses, the notice comes. auch: called from the start screen.

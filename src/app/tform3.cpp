@@ -4,6 +4,8 @@
 #include "game/pictures.h"
 #include "window/borderless.h"
 
+#include <QCloseEvent>
+
 namespace kadro {
 
 TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
@@ -74,6 +76,13 @@ void TForm3::weg() {
     wave(sh, QStringLiteral("blub"), 0, true);
     sh.loop.block(20);
     if (closeGameScreen) closeGameScreen();
+}
+
+void TForm3::closeEvent(QCloseEvent* e) {
+    // However the notice is closed (the desktop's close request, Alt+F4), the program ends as
+    // with Enter; hidden alone, it would leave the program running with no window.
+    e->ignore();
+    weg();
 }
 
 void TForm3::higMouseDown() { festlegen(sh.drag, sh.desktop, *this); }

@@ -32,6 +32,9 @@ public:
     Label *Label5 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
     TPictBtn* aus = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     Shared& sh;
     bool leaving_ = false;

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace kadro {
@@ -21,7 +22,8 @@ void TForm2::Myminimize() {
 }
 
 void TForm2::wieder() {
-    if (!isVisible()) return;
+    // The information notice keeps the game paused until it is closed; its closing resumes.
+    if (!isVisible() || (infoNoticeOpen && infoNoticeOpen())) return;
     nona = false;
     Timer1->setInterval(davor);
     Timer4->setInterval(davor);
@@ -61,6 +63,7 @@ void TForm2::Myactivate() {
 void TForm2::MyRestore() {
     wave(QStringLiteral("blub"), 1, true);
     pause(100);
+    if (onRestored) onRestored();
     if (Panel1->isHidden()) wieder();
 }
 
@@ -73,7 +76,30 @@ void TForm2::prfact(TColor c) {
 void TForm2::minblau() {
     wave(QStringLiteral("blub"), 1, true);
     pause(100);
+    if (sh.ending) return;
     if (onMinimize) onMinimize();
+    // A window manager that minimises takes the window off the screen at once. Where none
+    // does (bare X, or one that ignores the request) the window stays in front, and the
+    // game must not stay paused behind it: no restore would ever come.
+    if (!minimiseCheck_) minimiseCheck_ = std::make_unique<Timer>(sh.loop, 0, [this] { minimiseRefused(); });
+    minimiseCheck_->setInterval(kMinimiseCheckMs);
+}
+
+bool TForm2::shownAndActive() const {
+    const QWindow* w = windowHandle();
+    return isVisible() && w && w->isExposed() && isActiveWindow();
+}
+
+void TForm2::minimiseRefused() {
+    minimiseCheck_->setInterval(0);
+    if (sh.ending || !isMinimized() || !(stillShown ? stillShown() : shownAndActive())) return;
+    // Not minimised after all: the window's state says so again (without the restore's cue:
+    // nothing came back), and the game goes on.
+    unminimising_ = true;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    unminimising_ = false;
+    if (onRestored) onRestored();
+    if (Panel1->isHidden()) wieder();
 }
 
 void TForm2::parentwechsel() {
@@ -87,6 +113,7 @@ void TForm2::parentwechsel() {
 void TForm2::PEnde() {
     wave(QStringLiteral("blub"), 1, true);
     pause(100);
+    if (sh.ending) return; // ended meanwhile, with the game as it stood
     if (geradeeben) {
         hide();
         if (onEnd) onEnd();
@@ -152,7 +179,7 @@ void TForm2::changeEvent(QEvent* e) {
     const bool is = windowState() & Qt::WindowMinimized;
     if (is && !was)
         Myminimize();
-    else if (was && !is)
+    else if (was && !is && !unminimising_)
         MyRestore();
 }
 

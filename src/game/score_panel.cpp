@@ -116,6 +116,7 @@ void TForm2::mbest() {
 void TForm2::beiPT() {
     wave(QStringLiteral("blub"), 1, true);
     pause(100);
+    if (sh.ending) return;
     sh.loop.processMessages();
     const PanelClosed closed = kadro::beiPT(view, punkte);
     if (!view) {
@@ -145,6 +146,8 @@ void TForm2::beiPT() {
     drop = false;
     if (!lauf) glow->show();
 
+    // The information notice keeps the pause; its closing lets the game go on.
+    if (infoNoticeOpen && infoNoticeOpen()) return;
     Timer1->setInterval(davor);
     if (lauf) {
         Timer5->setInterval(22);

@@ -27,6 +27,12 @@ struct Shared {
     bool ton = true;   // sound switched on
     bool mit = true;   // play the closing cue when the program ends
     bool infoThere = true; // the information document exists
+    // The program is on its way out: its end has been asked for, or the display notice is up
+    // (after which only the end remains). The animations under way end at their next wait with
+    // the game as it stands, and a pending request for the information document is dropped.
+    // In the real loop every wait returns at once after the end has been asked for, so the
+    // rest of an animation would otherwise run in no time.
+    bool ending = false;
     ScoreFlags flags;  // nix, falsch, einmal, hier of the score file
     // Shows a write error of the score file to the player (an error dialog in the program).
     std::function<void(const QString& message)> reportError;

@@ -63,6 +63,9 @@ void TForm2::Timer2Timer() {
     Timer2->setInterval(0);
     gitter[spalte][Y] = stein->tag() & 7;
     punkte += breite * PointsPerLandedCell;
+    // The stone has come to rest and counts: from now on a result is pending, so an end asked
+    // for during the waits below announces itself on the panel rather than ending at once.
+    geradeeben = false;
     erlaubt = false;
     if (!laserda) {
         pause(120);
@@ -81,7 +84,6 @@ void TForm2::Timer2Timer() {
         }
         return;
     }
-    geradeeben = false;
     if (breite == 2) gitter[spalte + 1][Y] = stein->tag() >> 4;
     drawToBoard(stein->picture(), w * spalte + rnd + 1, w * (Y + 1) + 2 * rnd, stein->twin());
     sh.loop.processMessages();

@@ -171,6 +171,13 @@ public:
     std::function<void(bool active)> onStartScreenLook; // focus changes before the game screen shows
     std::function<bool()> displayNoticeShown; // the display notice is up
     std::function<void()> showDisplayNotice;  // and this shows it
+    std::function<bool()> infoNoticeOpen;     // the information notice is open (it keeps the pause)
+    std::function<void()> onRestored;         // the screen is back from being minimised
+    // Whether the window is still on the screen and active a moment after a minimise request;
+    // unset: asks the window system.
+    std::function<bool()> stillShown;
+    // How long a window manager may take to minimise before the request counts as ignored.
+    static constexpr int kMinimiseCheckMs = 500;
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);
@@ -235,10 +242,15 @@ private:
     // one being played, because the player stopped it (the stop cleared the board and entered
     // the result) or another game has started since. The animation then ends at once.
     bool stoppedMeanwhile(int game) const;
-    // True when another game has started since game number `game`: nothing of the older game's
-    // animation may then reach the board, the points, the stone or the sound of the new one.
-    bool newGameSince(int game) const { return game != game_; }
+    // True when another game has started since game number `game`, or the program is ending:
+    // nothing of the older game's animation may then reach the board, the points, the stone or
+    // the sound.
+    bool newGameSince(int game) const { return game != game_ || sh.ending; }
     void showList();
+    // A moment after a minimise request: the window is still shown and active, so no window
+    // manager minimised it; the game goes on.
+    void minimiseRefused();
+    bool shownAndActive() const;
     // Draws into the board picture and its twin; imgTwin: img at twice the size, when known.
     void drawToBoard(const QImage& img, int x, int y, const QImage& imgTwin = QImage());
     void fillBoard(const QRect& r);
@@ -274,6 +286,8 @@ private:
     int stones_ = 0;
     int game_ = 0; // counts the games started (go)
     bool endAnnounced_ = false; // the program's end has stopped the game (PEnde's first step)
+    std::unique_ptr<Timer> minimiseCheck_; // see minimiseRefused
+    bool unminimising_ = false;             // the window's state is put back without a restore
     GameEnd end_ = GameEnd::None;
 };
 

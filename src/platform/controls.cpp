@@ -242,6 +242,7 @@ void Form::simulateKeyUp(int vkey) {
 bool Form::handleKey(QKeyEvent* e) {
     const int code = virtualKey(e->key());
     if (e->type() == QEvent::KeyPress) {
+        if (!e->isAutoRepeat()) pressed_.insert(e->key());
         if (code && onKeyDown) onKeyDown(code);
         QChar ch;
         if (e->key() == Qt::Key_Escape)
@@ -253,8 +254,9 @@ bool Form::handleKey(QKeyEvent* e) {
         if (!ch.isNull() && onKeyPress) onKeyPress(ch);
         return true;
     }
-    // The auto-repeat of a held key sends release/press pairs; only the real release counts.
-    if (e->isAutoRepeat()) return true;
+    // The auto-repeat of a held key sends release/press pairs; only the real release counts,
+    // and only of a key pressed here.
+    if (e->isAutoRepeat() || !pressed_.remove(e->key())) return true;
     if (code && onKeyUp) onKeyUp(code);
     return true;
 }

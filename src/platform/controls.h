@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 
@@ -193,6 +194,10 @@ protected:
 private:
     bool handleKey(QKeyEvent* e);
     TColor color_ = 0;
+    // The keys pressed while this window had the focus: a key's release counts only here.
+    // Enter pressed on the start screen hands over; its release, which reaches the game screen
+    // when that screen has taken the focus by then, must not start a game there as well.
+    QSet<int> pressed_;
 
 };
 
