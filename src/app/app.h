@@ -61,8 +61,11 @@ public:
     // The window the player sees now: the start screen before the hand-over, then the game.
     QWidget* visibleScreen() const;
 
-private:
+    // Every end at once (Esc, a close request, a termination signal): the windows go, the
+    // animations under way stop at their next wait with the game as it stands, the loop ends.
     void endNow();
+
+private:
     void noticeTakesTheFocus();
     void saveList();
 

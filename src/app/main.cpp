@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
     instance->listen();
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
                      [&game](Qt::ApplicationState s) { game.activationChanged(s == Qt::ApplicationActive); });
-    quitOnTerminationSignals(&app);
+    // A signal ends as Esc does: a landing under way stops with the result as it stood.
+    quitOnTerminationSignals(&app, [&game] { game.endNow(); });
 
     // The display guard: the primary screen's resolution and depth, now and whenever a screen
     // changes.

@@ -165,14 +165,15 @@ void removeOnEarlyEnd(const QString& lock, const QString& socket) {
     socketFile.set(socket);
 }
 
-void quitOnTerminationSignals(QObject* parent) {
+void quitOnTerminationSignals(QObject* parent, std::function<void()> beforeQuit) {
     if (signalPipe[1] < 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, parent, [notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [notifier, beforeQuit] {
         char c;
         while (::read(signalPipe[1], &c, 1) > 0) {
         }
         notifier->setEnabled(false);
+        if (beforeQuit) beforeQuit();
         // Every loop ends, as at any other end: also one of a message box that is open.
         QCoreApplication::exit(0);
     });
@@ -188,7 +189,7 @@ bool terminationSignalled() { return signalCount.load() > 0; }
 void catchTerminationSignals() {}
 void keepOnEarlyEnd(const QString&) {}
 void removeOnEarlyEnd(const QString&, const QString&) {}
-void quitOnTerminationSignals(QObject*) {}
+void quitOnTerminationSignals(QObject*, std::function<void()>) {}
 void startOrderlyEnds() {}
 bool terminationSignalled() { return false; }
 #endif

@@ -14,6 +14,8 @@
 class QObject;
 class QString;
 
+#include <functional>
+
 namespace kadro {
 
 // First thing in main: from here on a signal ends the start-up at once.
@@ -23,8 +25,10 @@ void catchTerminationSignals();
 void keepOnEarlyEnd(const QString& scoreFile);
 // The guard's lock file and socket, which an end during the start-up removes.
 void removeOnEarlyEnd(const QString& lock, const QString& socket);
-// Once the application object exists: a signal ends the event loops (the self-pipe's notifier).
-void quitOnTerminationSignals(QObject* parent);
+// Once the application object exists: a signal calls beforeQuit (the program's own end, which
+// tells the animations under way to stop at their next wait) and ends the event loops (the
+// self-pipe's notifier).
+void quitOnTerminationSignals(QObject* parent, std::function<void()> beforeQuit = {});
 // The main loop is about to run: from now on the first signal ends the program in order and the
 // second at once; the kept score file is no longer put back (games may have changed it).
 void startOrderlyEnds();

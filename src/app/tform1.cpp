@@ -374,9 +374,6 @@ void TForm1::FormKeyPress(QChar key) {
         sh.mit = false;
         FarbButton2Click();
     } else if (key == QChar(13)) {
-        // The game screen may have the keyboard by the time Enter is let go (on Wayland it
-        // opens with it): that release must not start a game.
-        if (Form2 && !handedOver_) Form2->ignoreReleaseOf(vk::Enter);
         FarbButton1Click();
     }
 }

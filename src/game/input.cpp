@@ -6,7 +6,6 @@
 namespace kadro {
 
 void TForm2::FormKeyDown(int key) {
-    if (key == ignoredRelease_) ignoredRelease_ = 0;
     if (key == vk::Space || key == vk::Down) {
         // Hidden while a key is held during a game; shown again when it is let go.
         dreieck->setVisible(!start->isEnabled());
@@ -22,10 +21,6 @@ void TForm2::FormKeyPress(QChar key) {
 }
 
 void TForm2::FormKeyUp(int key) {
-    if (key == ignoredRelease_) {
-        ignoredRelease_ = 0;
-        return;
-    }
     const bool startOn = start->isEnabled();
     const bool neu = start->words().value(0) == tr("Neu");
     switch (key) {

@@ -124,9 +124,6 @@ public:
     void FormKeyDown(int key);
     void FormKeyPress(QChar key);
     void FormKeyUp(int key);
-    // The key whose press another window took (the Enter that handed over to this screen):
-    // its release, should it come here before a press of its own, does nothing.
-    void ignoreReleaseOf(int key) { ignoredRelease_ = key; }
     void dreieckMouseDown();
     void dreieckMouseUp();
     void Label6MouseDown();
@@ -272,7 +269,6 @@ private:
 
     // game flow
     bool lauf = false, nona = false, drop = false, view = false, geradeeben = true;
-    int ignoredRelease_ = 0;
     bool erlaubt = false, laserda = false, lari = true, anz = false, dreiv = false;
     int punkte = 0, value = GameSeconds, davor = 0, bandl = 0;
     TColor stcol1 = 0x00DD00, stcol2 = 0x0055DD;

@@ -4,6 +4,7 @@
 // unless it learns that the program is ending. Virtual time waits on instead, so these faults
 // show only here.
 #include "app/app.h"
+#include "app/quit_on_signal.h"
 #include "controls/pict_btn.h"
 #include "landing.h"
 #include "platform/qt_loop.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace kadro {
 namespace {
@@ -94,6 +96,46 @@ protected:
         return QApplication::exec();
     }
 
+    // A game whose stone lands on its own colour, ended by end() `at` ms into the landing (on the
+    // information notice when onNotice): the game ends as it stood then.
+    void endDuringALanding(bool onNotice, int at, const std::function<void()>& end) {
+        startGame();
+        const int created = f2().stonesCreated();
+        const int landed = dropOntoItsOwnColour(f2());
+        if (onNotice) {
+            // The notice comes while the stone falls: the game pauses, the fall goes on.
+            ASSERT_TRUE(serveUntil([&] { return f2().Timer2->interval() > 0; }, 3000));
+            f2().Myminimize();
+            app->form4().FormShow(&f2());
+        }
+        // The end `at` ms after the landing, from a timer that also runs inside its waits. On a
+        // loaded machine it may come later than meant: what counts is the game as it stood
+        // at the end, with the landing still under way.
+        qint64 landedAt = -1, endedAt = -1;
+        int pointsAtEnd = -1, stonesAtEnd = -1;
+        QTimer watch;
+        watch.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (landedAt < 0 && f2().points() >= landed) landedAt = loop.now();
+            if (landedAt < 0 || loop.now() < landedAt + at) return;
+            watch.stop();
+            endedAt = loop.now();
+            pointsAtEnd = f2().points();
+            stonesAtEnd = f2().stonesCreated();
+            end();
+        });
+        watch.start(1);
+        ASSERT_EQ(runProgram(10000), 0) << "the end ends the program";
+        ASSERT_GE(endedAt, 0);
+        ASSERT_EQ(stonesAtEnd, created) << "the end came during the landing";
+        EXPECT_EQ(f2().points(), pointsAtEnd) << "no removal counted after the end";
+        EXPECT_EQ(cuesSince(endedAt), QStringList()) << "no cue after the end";
+        EXPECT_EQ(f2().stonesCreated(), created) << "no next stone";
+        app->shutdown();
+        EXPECT_TRUE(listHas(f2(), pointsAtEnd)) << "the result as it stood is stored";
+        EXPECT_FALSE(listHas(f2(), landed + 6));
+    }
+
     TForm2& f2() { return app->form2(); }
     QStringList cuesSince(qint64 t) const {
         QStringList names;
@@ -116,46 +158,23 @@ TEST_F(RealLoop, EscDuringALandingEndsWithTheGameAsItStood) {
         for (const int at : {5, 150, 300, 400}) {
             SCOPED_TRACE(::testing::Message() << (onNotice ? "on the information notice, " : "on the game screen, ")
                                               << at << " ms into the landing");
-            startGame();
-            const int created = f2().stonesCreated();
-            const int landed = dropOntoItsOwnColour(f2());
-            if (onNotice) {
-                // The notice comes while the stone falls: the game pauses, the fall goes on.
-                ASSERT_TRUE(serveUntil([&] { return f2().Timer2->interval() > 0; }, 3000));
-                f2().Myminimize();
-                app->form4().FormShow(&f2());
-            }
-            // Esc `at` ms after the landing, from a timer that also runs inside its waits. On a
-            // loaded machine it may come later than meant: what counts is the game as it stood
-            // at the end, with the landing still under way.
-            qint64 landedAt = -1, endedAt = -1;
-            int pointsAtEnd = -1, stonesAtEnd = -1;
-            QTimer watch;
-            watch.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                if (landedAt < 0 && f2().points() >= landed) landedAt = loop.now();
-                if (landedAt < 0 || loop.now() < landedAt + at) return;
-                watch.stop();
-                endedAt = loop.now();
-                pointsAtEnd = f2().points();
-                stonesAtEnd = f2().stonesCreated();
+            endDuringALanding(onNotice, at, [&] {
                 if (onNotice)
                     app->form4().FormKeyPress(QChar(27));
                 else
                     f2().FormKeyPress(QChar(27));
             });
-            watch.start(1);
-            ASSERT_EQ(runProgram(10000), 0) << "Esc ends the program";
-            ASSERT_GE(endedAt, 0);
-            ASSERT_EQ(stonesAtEnd, created) << "the end came during the landing";
-            EXPECT_EQ(f2().points(), pointsAtEnd) << "no removal counted after the end";
-            EXPECT_EQ(cuesSince(endedAt), QStringList()) << "no cue after the end";
-            EXPECT_EQ(f2().stonesCreated(), created) << "no next stone";
-            app->shutdown();
-            EXPECT_TRUE(listHas(f2(), pointsAtEnd)) << "the result as it stood is stored";
-            EXPECT_FALSE(listHas(f2(), landed + 6));
             app.reset();
         }
+}
+
+// A termination signal (a logout) ends as Esc does. One signal a process: a second would end it
+// at once.
+TEST_F(RealLoop, ATerminationSignalDuringALandingEndsWithTheGameAsItStood) {
+    catchTerminationSignals();
+    quitOnTerminationSignals(qApp, [this] { app->endNow(); });
+    startOrderlyEnds();
+    endDuringALanding(false, 150, [] { ::raise(SIGTERM); });
 }
 
 TEST_F(RealLoop, EscDuringTheInformationRequestsWaitDropsTheRequest) {

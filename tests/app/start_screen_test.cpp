@@ -145,20 +145,6 @@ TEST_F(StartScreen, WeiterHandsOverAndTheGameScreenUnfolds) {
     EXPECT_EQ(f2().size(), QSize(654, 1000));
 }
 
-TEST_F(StartScreen, TheEnterThatHandsOverStartsNoGameWhenLetGoOnTheGameScreen) {
-    start();
-    run(400);
-    f1().FormKeyPress(QChar(13));
-    run(400);
-    f2().FormKeyUp(vk::Enter);
-    run(100);
-    EXPECT_FALSE(f2().running());
-    // The next Enter of its own starts the game.
-    f2().FormKeyDown(vk::Enter);
-    f2().FormKeyUp(vk::Enter);
-    EXPECT_TRUE(f2().running());
-}
-
 TEST_F(StartScreen, WeiterDuringTheGlideStillUnfoldsTheWholeGameScreen) {
     for (const int at : {0, 10, 50, 320}) {
         SCOPED_TRACE(at);
