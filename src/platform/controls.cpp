@@ -62,13 +62,14 @@ void Image::paintEvent(QPaintEvent* e) {
 }
 
 void Image::mousePressEvent(QMouseEvent* e) {
-    pressed_ = true;
+    // A click is the left button's; the others still report their presses and releases.
+    if (e->button() == Qt::LeftButton) pressed_ = true;
     if (mouse.down) mouse.down(e->button(), e->position().toPoint());
 }
 
 void Image::mouseReleaseEvent(QMouseEvent* e) {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
+    const bool wasPressed = pressed_ && e->button() == Qt::LeftButton;
+    if (e->button() == Qt::LeftButton) pressed_ = false;
     if (mouse.up) mouse.up(e->button(), e->position().toPoint());
     if (wasPressed && rect().contains(e->position().toPoint()) && mouse.click) mouse.click();
 }
@@ -160,7 +161,7 @@ void Label::mousePressEvent(QMouseEvent* e) {
 }
 void Label::mouseReleaseEvent(QMouseEvent* e) {
     if (mouse.up) mouse.up(e->button(), e->position().toPoint());
-    if (rect().contains(e->position().toPoint()) && mouse.click) mouse.click();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && mouse.click) mouse.click();
 }
 void Label::mouseMoveEvent(QMouseEvent* e) {
     if (mouse.move) mouse.move(e->position().toPoint());

@@ -8,9 +8,11 @@
 #include "resources/assets.h"
 #include "scores/score_file.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,25 @@ TEST_F(StartScreen, GlidesToTheMiddleThenTheLogoMoves) {
     f1().Image1Click();
     EXPECT_FALSE(f1().logoRunning());
     f1().Image1Click();
+    EXPECT_TRUE(f1().logoRunning());
+}
+
+TEST_F(StartScreen, OnlyTheLeftButtonClicksTheLogo) {
+    start({0, 0, 1920, 1040}, true, false);
+    run(50);
+    const QPointF inside(20, 20);
+    const auto clickWith = [&](Qt::MouseButton b) {
+        QMouseEvent press(QEvent::MouseButtonPress, inside, f1().Image1->mapToGlobal(inside), b, b, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, f1().Image1->mapToGlobal(inside), b, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(f1().Image1, &press);
+        QApplication::sendEvent(f1().Image1, &release);
+    };
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        clickWith(b);
+        EXPECT_FALSE(f1().logoRunning()) << b;
+    }
+    clickWith(Qt::LeftButton);
     EXPECT_TRUE(f1().logoRunning());
 }
 
