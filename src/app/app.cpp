@@ -55,7 +55,7 @@ void App::start(std::uint32_t seed) {
     form2_->showDisplayNotice = [this] {
         form1_->stopTimers();
         form1_->hide();
-        form3_->FormShow();
+        form3_->FormShow(visibleScreen());
     };
     form2_->onInfo = [this] { form1_->getinfo(false); };
     form2_->onInfoKey = [this] { form1_->Info(); };

@@ -6,7 +6,7 @@
 
 namespace kadro {
 
-TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
+TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent, Qt::Dialog), sh(shared) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("KALEIDROP"));
     onKeyPress = [this](QChar c) { FormKeyPress(c); };
@@ -55,9 +55,10 @@ void TForm3::FormCreate() {
     hig->lower();
 }
 
-void TForm3::FormShow() {
+void TForm3::FormShow(QWidget* over) {
     const QRect area = sh.desktop.workArea();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    belongTo(over);
     show();
     raise();
     activateWindow();
