@@ -4,7 +4,9 @@ Only the standard library is used. The X tools are Debian's: Xvfb, xdpyinfo and 
 (x11-utils), xdotool and ImageMagick's import and convert.
 """
 
+import array
 import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
@@ -249,6 +251,96 @@ def screenshot(x, crop=None):
     if r.returncode != 0:
         raise RuntimeError(f"import failed: {r.stderr.decode(errors='replace').strip()}")
     return parse_ppm(r.stdout)
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class _XWindowAttributes(ctypes.Structure):
+    # Only the leading fields are read; the rest is room for what Xlib writes.
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("rest", ctypes.c_byte * 256)]
+
+
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_x_errors = _X_ERROR_HANDLER(lambda _display, _event: 0)
+
+
+class Frame:
+    """A window's pixels as the X server keeps them: 32 bits a pixel, 0x..RRGGBB."""
+
+    def __init__(self, width, height, stride, bits, raw):
+        self.width, self.height, self.stride, self.bits, self.raw = width, height, stride, bits, raw
+
+    def count(self, rgb, left, top, width, height):
+        """How many pixels of a rectangle have the colour rgb (0xRRGGBB)."""
+        if self.bits != 32:
+            raise ValueError(f"{self.bits} bits a pixel")
+        n = 0
+        for row in range(max(0, top), min(self.height, top + height)):
+            line = array.array("I")
+            start = row * self.stride + max(0, left) * 4
+            line.frombytes(self.raw[start:row * self.stride + min(self.width, left + width) * 4])
+            n += line.count(rgb) + line.count(rgb | 0xFF000000)
+        return n
+
+    def picture(self):
+        data = bytearray()
+        for row in range(self.height):
+            line = self.raw[row * self.stride:row * self.stride + self.width * 4]
+            for i in range(0, len(line), 4):
+                data += bytes((line[i + 2], line[i + 1], line[i]))
+        return Picture(self.width, self.height, bytes(data))
+
+
+class FrameGrabber:
+    """Reads a window's pixels straight from the X server through Xlib (a few milliseconds a
+    frame, fast enough to see each step of an animation, where import takes a tenth of a
+    second). None where libX11 cannot be loaded."""
+
+    def __init__(self, x):
+        self.lib = self.dpy = None
+        name = ctypes.util.find_library("X11")
+        if not name:
+            return
+        lib = ctypes.CDLL(name)
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        lib.XGetImage.restype = ctypes.POINTER(_XImage)
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+        lib.XFree.argtypes = [ctypes.c_void_p]
+        lib.XSetErrorHandler(_ignore_x_errors)  # a window gone meanwhile is no reason to end
+        self.lib, self.dpy = lib, lib.XOpenDisplay(x.display.encode())
+
+    def grab(self, wid):
+        """The window's pixels now, as a Frame, or None."""
+        if not self.dpy:
+            return None
+        attrs = _XWindowAttributes()
+        if not self.lib.XGetWindowAttributes(self.dpy, wid, ctypes.byref(attrs)):
+            return None
+        img = self.lib.XGetImage(self.dpy, wid, 0, 0, attrs.width, attrs.height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not img:
+            return None
+        im = img.contents
+        frame = Frame(im.width, im.height, im.bytes_per_line, im.bits_per_pixel,
+                      ctypes.string_at(im.data, im.bytes_per_line * im.height))
+        self.lib.XFree(ctypes.c_void_p(im.data))
+        self.lib.XFree(ctypes.cast(img, ctypes.c_void_p))
+        return frame
+
+    def close(self):
+        if self.dpy:
+            self.lib.XCloseDisplay(self.dpy)
+            self.dpy = None
 
 
 def read_picture(path):
