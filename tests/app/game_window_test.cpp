@@ -319,7 +319,8 @@ TEST(HintWindow, PlacedFivePixelsBelowThePlatformsPlaceOnTheTipColour) {
     TMyHintWindow hint(f);
     hint.showTip(QStringLiteral("Programm beenden"), QPoint(300, 300));
     const QPoint at = hint.pos();
-    EXPECT_EQ(at, TMyHintWindow::platformPlace(QPoint(300, 300), hint.size(), screen) + QPoint(0, 5));
+    // Right of the pointer by 2 and below it by 16, as the platform places it; then 5 lower.
+    EXPECT_EQ(at, QPoint(300 + 2, 300 + 16 + 5));
     const QImage face = hint.grab().toImage();
     EXPECT_EQ(face.pixelColor(0, 0), toQColor(TMyHintWindow::kColour));
     // Text starts 2 pixels in: the first two columns and rows are all tip colour.

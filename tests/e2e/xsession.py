@@ -317,8 +317,24 @@ class FrameGrabber:
                                   ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
         lib.XFree.argtypes = [ctypes.c_void_p]
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                              ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                              ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
         lib.XSetErrorHandler(_ignore_x_errors)  # a window gone meanwhile is no reason to end
         self.lib, self.dpy = lib, lib.XOpenDisplay(x.display.encode())
+        self.root = lib.XDefaultRootWindow(self.dpy) if self.dpy else 0
+
+    def position(self, wid):
+        """The window's top-left corner on the screen now (one round trip), or None."""
+        if not self.dpy:
+            return None
+        left, top, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        if not self.lib.XTranslateCoordinates(self.dpy, wid, self.root, 0, 0, ctypes.byref(left),
+                                              ctypes.byref(top), ctypes.byref(child)):
+            return None
+        return left.value, top.value
 
     def grab(self, wid):
         """The window's pixels now, as a Frame, or None."""
@@ -387,6 +403,29 @@ def focus(x, wid):
     """Activates a window through the window manager (where there is one) and gives it the focus."""
     x.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
     x.run("xdotool", "windowfocus", "--sync", str(wid), check=False)
+
+
+def scrambled(tool, path):
+    """A score file's bytes through its scrambling, by kadro-score-text: the plain form of a
+    stored file, the stored form of a plain one; None when it cannot be read."""
+    r = subprocess.run([tool, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+    return r.stdout if r.returncode == 0 else None
+
+
+def score_text(tool, path):
+    """The plain text of a score file the program stored (scrambled); None when it cannot be read."""
+    plain = scrambled(tool, path)
+    return plain.decode("utf-8", errors="replace") if plain is not None else None
+
+
+def score_entries(text):
+    """The list's entries of a score file's plain text: {place: (points, seconds)}."""
+    entries = {}
+    for line in text.splitlines():
+        key, _, value = line.partition("=")
+        if key.startswith("PT") and key[2:].isdigit() and len(value) >= 8:
+            entries[int(key[2:])] = (int(value[0:3]), int(value[5:8]))
+    return entries
 
 
 class Checks:
