@@ -8,6 +8,7 @@
 #include "game/pictures.h"
 #include "game/rules.h"
 #include "game/tform2.h"
+#include "platform/sharp.h"
 #include "resources/assets.h"
 #include "window/borderless.h"
 
@@ -45,6 +46,15 @@ void removeOldCursorFiles(const QString& dir) {
 #endif
         QFile::remove(f.filePath());
     }
+}
+
+// The busy cursor as read back from its file, with the frames of its twin drawn at twice the
+// size (the same steps at the same rates), for a screen with two device pixels to a pixel.
+CursorAnimation withTwinFrames(CursorAnimation a) {
+    const auto twin = assets::readAcon(assets::animatedCursorData(true));
+    if (!twin || twin->steps() != a.steps()) return a;
+    for (int i = 0; i < a.steps(); ++i) a.frames[i] = assets::frameCursor(*twin, i);
+    return a;
 }
 
 Image* picture(QWidget* parent, const QPoint& at, const QImage& img) {
@@ -194,7 +204,7 @@ void TForm1::FormCreate() {
     const std::pair<int, const char*> colourCursors[] = {{100, "blue"}, {99, "black"}, {98, "green"},
                                                         {97, "red"},   {96, "yellow"}, {95, "lila"}};
     for (const auto& [number, name] : colourCursors)
-        sh.cursors.set(number, assets::cursor(QString::fromLatin1(name)));
+        sh.cursors.set(number, assets::cursor(QString::fromLatin1(name), sharp::twinsWanted()));
     const CursorTable& cur = sh.cursors;
     setCursor(cur.get(97));
     for (QWidget* w : std::initializer_list<QWidget*>{hig, Label1, Label2, Image2, Image3, Image4, grauco, noton, notok})
@@ -252,7 +262,7 @@ void TForm1::lad() {
         if (showMessage) showMessage(QStringLiteral("FEHLER"));
         return;
     }
-    sh.cursors.setAnimated(101, *h);
+    sh.cursors.setAnimated(101, sharp::twinsWanted() ? withTwinFrames(*h) : *h);
 }
 
 void TForm1::FormShow() {

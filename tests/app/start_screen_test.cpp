@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "controls/farb_button.h"
 #include "platform/services.h"
+#include "platform/sharp.h"
 #include "platform/sim_loop.h"
 #include "platform/sound.h"
 #include "resources/assets.h"
@@ -50,6 +51,21 @@ TEST_F(StartScreen, LaysOutItsControlsAndStartsInTheBottomLeftCorner) {
     // The game screen waits at 1 x 1.
     EXPECT_EQ(f2().size(), QSize(1, 1));
     EXPECT_TRUE(f2().isHidden());
+}
+
+TEST_F(StartScreen, OnAScreenWithTwoDevicePixelsToAPixelTheCursorsAreTheirTwins) {
+    for (const bool twice : {false, true}) {
+        sharp::setTwinsWanted(twice);
+        start({0, 0, 1920, 1040}, true, false);
+        const QSize size = twice ? QSize(64, 64) : QSize(32, 32);
+        for (int n = 95; n <= 100; ++n) EXPECT_EQ(app->shared().cursors.get(n).pixmap().size(), size) << n;
+        const CursorAnimation* busy = app->shared().cursors.animation(101);
+        ASSERT_NE(busy, nullptr);
+        EXPECT_EQ(busy->steps(), 8);
+        for (const QCursor& c : busy->frames) EXPECT_EQ(c.pixmap().size(), size);
+        sharp::setTwinsWanted(false);
+        app.reset();
+    }
 }
 
 TEST_F(StartScreen, WithoutTheDocumentTheRowHasTwoButtons) {

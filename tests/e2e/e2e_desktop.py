@@ -6,9 +6,10 @@ Checks: each window's title reaches the X server as it is (_NET_WM_NAME in UTF-8
 appended, WM_NAME as a Latin-1 STRING), in the "C" locale and in a UTF-8 one; the game screen
 unfolds without a frame that shows white in the strips each step adds (every frame read from
 the server), also on a low screen, to which the program scales itself down, and at
-QT_SCALE_FACTOR=2; with another window in front the five title buttons stand on the grey-green title,
-also after one was repainted for the pointer, and on the green one again when the focus comes
-back; the information notice is a dialog of the game screen with no task-bar entry of its own.
+QT_SCALE_FACTOR=2, where the pointer is drawn at twice the size too; with another window in
+front the five title buttons stand on the grey-green title, also after one was repainted for
+the pointer, and on the green one again when the focus comes back; the information notice is a
+dialog of the game screen with no task-bar entry of its own.
 
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 """
@@ -118,8 +119,9 @@ def with_openbox(width, height, log_dir):
     return x, wm
 
 
-def unfold_elsewhere(args, checks, game, width, height, what, **env):
-    """The unfolding alone, on another screen."""
+def unfold_elsewhere(args, checks, game, width, height, what, pointer, **env):
+    """The unfolding alone, on another screen; before it the pointer's picture over the start
+    screen (width, height, hot spot)."""
     x, wm = with_openbox(width, height, args.shots)
     grabber = None
     try:
@@ -128,6 +130,11 @@ def unfold_elsewhere(args, checks, game, width, height, what, **env):
         if not checks.check(bool(start), f"{what}: the start screen appears"):
             return
         time.sleep(1.0)  # the glide
+        g = xs.window_geometry(x, start)
+        x.run("xdotool", "mousemove", str(g[0] + g[2] // 2), str(g[1] + g[3] - 10))
+        shape = xs.wait_for(lambda: grabber.pointer_shape() == pointer and pointer, 2.0)
+        checks.check(bool(shape), f"{what}: the pointer over the start screen is {pointer[0]} x {pointer[1]}",
+                     f"{grabber.pointer_shape()}, expected {pointer} (width, height, hot spot)")
         wid = check_unfolding(x, checks, args, grabber, start, what)
         if wid:
             xs.focus(x, wid)
@@ -231,8 +238,9 @@ def run(args, checks):
         checks.check(status == 0, "Esc ends the second run", f"status {status}")
 
         # The unfolding on a low screen, which the program scales down to fit, and at twice the size.
-        unfold_elsewhere(args, checks, game, 1366, 768, "1366 x 768 scaled")
-        unfold_elsewhere(args, checks, game, 1400, 2100, "scale 2", QT_SCALE_FACTOR="2")
+        # The cursors: drawn at twice the size where a pixel has two device pixels.
+        unfold_elsewhere(args, checks, game, 1366, 768, "1366 x 768 scaled", (32, 32, 1, 1))
+        unfold_elsewhere(args, checks, game, 1400, 2100, "scale 2", (64, 64, 2, 2), QT_SCALE_FACTOR="2")
     finally:
         if grabber:
             grabber.close()

@@ -267,6 +267,11 @@ class _XWindowAttributes(ctypes.Structure):
                 ("rest", ctypes.c_byte * 256)]
 
 
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort)]
+
+
 _X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 _ignore_x_errors = _X_ERROR_HANDLER(lambda _display, _event: 0)
 
@@ -352,6 +357,22 @@ class FrameGrabber:
         self.lib.XFree(ctypes.c_void_p(im.data))
         self.lib.XFree(ctypes.cast(img, ctypes.c_void_p))
         return frame
+
+    def pointer_shape(self):
+        """(width, height, hot x, hot y) of the pointer's picture now (XFixes), or None."""
+        name = ctypes.util.find_library("Xfixes")
+        if not self.dpy or not name:
+            return None
+        fixes = ctypes.CDLL(name)
+        fixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+        fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        img = fixes.XFixesGetCursorImage(self.dpy)
+        if not img:
+            return None
+        c = img.contents
+        shape = (c.width, c.height, c.xhot, c.yhot)
+        self.lib.XFree(ctypes.cast(img, ctypes.c_void_p))
+        return shape
 
     def close(self):
         if self.dpy:
