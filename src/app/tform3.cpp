@@ -4,6 +4,8 @@
 #include "game/pictures.h"
 #include "window/borderless.h"
 
+#include <algorithm>
+
 namespace kadro {
 
 TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent, Qt::Dialog), sh(shared) {
@@ -23,14 +25,18 @@ TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent, Qt::Dialog), sh(s
                              QStringLiteral("Das Programm muss leider"), QStringLiteral("beendet werden!")};
     Label** labels[] = {&Label5, &Label1, &Label2, &Label3};
     const int tops[] = {131, 174, 217, 260};
+    int block = 0;
     for (int i = 0; i < 4; ++i) {
         auto* l = new Label(this);
         l->setLabelFont(pictures::rounded(32));
         l->setTextColor(0x000000);
         l->setCaption(lines[i]);
-        l->move(73, tops[i]);
+        block = std::max(block, l->width());
         *labels[i] = l;
     }
+    // The lines were laid out at left 73 for a face the program does not carry; its own runs
+    // narrower, so the block of lines is centred in the frame instead, with the same breaks.
+    for (int i = 0; i < 4; ++i) (*labels[i])->move((width() - block) / 2, tops[i]);
     aus = new TPictBtn(this);
     aus->setPictUp(pictures::bitmap(QStringLiteral("auso")));
     aus->setPictDown(pictures::bitmap(QStringLiteral("ausu")));
