@@ -37,25 +37,6 @@ WHITE = 0xFFFFFF
 STEP_W, STEP_H = 18, 28  # what each step of the unfolding adds at the right and at the bottom
 
 
-def property_bytes(x, wid, name):
-    """(type, bytes) of an 8-bit property of a window, (None, None) when it is not set."""
-    out = x.run("xprop", "-id", str(wid), "-f", name, "8x", name, check=False).strip()
-    head, sep, values = out.partition(" = ")
-    if not sep or "(" not in head:
-        return None, None
-    kind = head[head.index("(") + 1:head.index(")")]
-    return kind, bytes(int(v, 16) for v in values.split(", "))
-
-
-def check_titles(x, checks, wid, caption, what):
-    kind, name = property_bytes(x, wid, "_NET_WM_NAME")
-    checks.check((kind, name) == ("UTF8_STRING", caption.encode("utf-8")),
-                 f"{what}: _NET_WM_NAME is the caption as it is", f"{kind} {name!r}")
-    kind, name = property_bytes(x, wid, "WM_NAME")
-    checks.check((kind, name) == ("STRING", caption.encode("latin-1")),
-                 f"{what}: WM_NAME is the caption in Latin-1", f"{kind} {name!r}")
-
-
 def corners(shot, origin):
     """The top-left corner pixel of each title button: outside its round picture."""
     return [shot.pixel(origin[0] + left + 1, origin[1] + BUTTON_TOP + 1) for left in BUTTONS]
@@ -167,7 +148,7 @@ def run(args, checks):
         proc, start = start_copy(x, game, env, os.path.join(args.shots, "kadro.log"))
         if not checks.check(bool(start), "the start screen appears"):
             return
-        check_titles(x, checks, start, START_CAPTION, "start screen, C locale")
+        xs.check_titles(x, checks, start, START_CAPTION, "start screen, C locale")
         middle = ((SCREEN_W - START_W) // 2, (SCREEN_H - START_H) // 2, START_W, START_H)
         xs.wait_for(lambda: xs.window_geometry(x, start) == middle, 10.0)
 
@@ -178,7 +159,7 @@ def run(args, checks):
             return
         final = ((SCREEN_W - GAME_W) // 2, GAME_TOP, GAME_W, GAME_H)
         xs.wait_for(lambda: xs.window_geometry(x, wid) == final, 10.0)
-        check_titles(x, checks, wid, CAPTION, "game screen")
+        xs.check_titles(x, checks, wid, CAPTION, "game screen")
 
         # Another window takes the focus: the title buttons stand on the grey-green title.
         xs.focus(x, wid)
@@ -215,7 +196,7 @@ def run(args, checks):
         notice = xs.wait_for(lambda: next((w for w in xs.visible_windows(x)
                                            if xs.window_geometry(x, w)[2:] == (NOTICE_W, NOTICE_H)), None), 10.0)
         if checks.check(bool(notice), "a refusal shows the information notice"):
-            check_titles(x, checks, notice, CAPTION, "information notice")
+            xs.check_titles(x, checks, notice, CAPTION, "information notice")
             transient = x.run("xprop", "-id", str(notice), "WM_TRANSIENT_FOR", check=False)
             checks.check(transient.strip().endswith(hex(wid)), "the notice is a dialog of the game screen",
                          transient.strip())
@@ -231,7 +212,7 @@ def run(args, checks):
         # The start screen's titles in a UTF-8 locale.
         proc, start = start_copy(x, game, game.env(x, LC_ALL="C.UTF-8"), os.path.join(args.shots, "kadro-utf8.log"))
         if checks.check(bool(start), "a second run's start screen appears"):
-            check_titles(x, checks, start, START_CAPTION, "start screen, UTF-8 locale")
+            xs.check_titles(x, checks, start, START_CAPTION, "start screen, UTF-8 locale")
             xs.focus(x, start)
             x.run("xdotool", "key", "Escape")
         status = xs.exit_status(proc)

@@ -209,6 +209,7 @@ def run(args, checks):
             checks.check(near(s6.pixel(g[0] + 30, g[1] + 100), NOTICE), "the notice on 0x12B60A",
                          str(s6.pixel(g[0] + 30, g[1] + 100)))
             checks.check(start not in xs.visible_windows(x), "the start screen has left the screen")
+            xs.check_titles(x, checks, notice, "KALEIDROP", "display notice")
             transient = x.run("xprop", "-id", str(notice), "WM_TRANSIENT_FOR", check=False).strip()
             checks.check(transient.endswith(hex(start)), "the notice is a dialog of the start screen", transient)
             state = x.run("xprop", "-id", str(notice), "_NET_WM_STATE", check=False).strip()

@@ -449,6 +449,27 @@ def score_entries(text):
     return entries
 
 
+def property_bytes(x, wid, name):
+    """(type, bytes) of an 8-bit property of a window, (None, None) when it is not set."""
+    out = x.run("xprop", "-id", str(wid), "-f", name, "8x", name, check=False).strip()
+    head, sep, values = out.partition(" = ")
+    if not sep or "(" not in head:
+        return None, None
+    kind = head[head.index("(") + 1:head.index(")")]
+    return kind, bytes(int(v, 16) for v in values.split(", "))
+
+
+def check_titles(x, checks, wid, caption, what):
+    """A window's titles as the X server keeps them: _NET_WM_NAME the caption in UTF-8 with
+    nothing added, WM_NAME the caption as a Latin-1 STRING."""
+    kind, name = property_bytes(x, wid, "_NET_WM_NAME")
+    checks.check((kind, name) == ("UTF8_STRING", caption.encode("utf-8")),
+                 f"{what}: _NET_WM_NAME is the caption as it is", f"{kind} {name!r}")
+    kind, name = property_bytes(x, wid, "WM_NAME")
+    checks.check((kind, name) == ("STRING", caption.encode("latin-1")),
+                 f"{what}: WM_NAME is the caption in Latin-1", f"{kind} {name!r}")
+
+
 class Checks:
     def __init__(self):
         self.failed = []
