@@ -14,6 +14,7 @@ dialog of the game screen with no task-bar entry of its own.
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 """
 
+import ctypes.util
 import math
 import os
 import stat
@@ -113,9 +114,12 @@ def unfold_elsewhere(args, checks, game, width, height, what, pointer, **env):
         time.sleep(1.0)  # the glide
         g = xs.window_geometry(x, start)
         x.run("xdotool", "mousemove", str(g[0] + g[2] // 2), str(g[1] + g[3] - 10))
-        shape = xs.wait_for(lambda: grabber.pointer_shape() == pointer and pointer, 2.0)
-        checks.check(bool(shape), f"{what}: the pointer over the start screen is {pointer[0]} x {pointer[1]}",
-                     f"{grabber.pointer_shape()}, expected {pointer} (width, height, hot spot)")
+        if ctypes.util.find_library("Xfixes"):
+            shape = xs.wait_for(lambda: grabber.pointer_shape() == pointer and pointer, 2.0)
+            checks.check(bool(shape), f"{what}: the pointer over the start screen is {pointer[0]} x {pointer[1]}",
+                         f"{grabber.pointer_shape()}, expected {pointer} (width, height, hot spot)")
+        else:
+            print(f"     {what}: the pointer's picture is not checked (no libXfixes)", flush=True)
         wid = check_unfolding(x, checks, args, grabber, start, what)
         if wid:
             xs.focus(x, wid)
