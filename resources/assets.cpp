@@ -88,19 +88,19 @@ QStringList soundNames() {
     return names;
 }
 
-QByteArray cursorData(const QString& name) {
+QByteArray cursorData(const QString& name, bool twice) {
     if (name.isEmpty()) return {};
-    return readResource(QStringLiteral(":/cursors/%1.cur").arg(name.toUpper()));
+    return readResource(QStringLiteral(":/cursors/%1%2.cur").arg(name.toUpper(), twice ? "@2x" : ""));
 }
 
-QCursor cursor(const QString& name) {
-    const auto c = readCursorFile(cursorData(name));
+QCursor cursor(const QString& name, bool twice) {
+    const auto c = readCursorFile(cursorData(name, twice));
     if (!c) return QCursor(Qt::ArrowCursor);
     return QCursor(QPixmap::fromImage(c->image), c->hotSpot.x(), c->hotSpot.y());
 }
 
-QByteArray animatedCursorData() {
-    return readResource(QStringLiteral(":/cursors/EI.ani"));
+QByteArray animatedCursorData(bool twice) {
+    return readResource(twice ? QStringLiteral(":/cursors/EI@2x.ani") : QStringLiteral(":/cursors/EI.ani"));
 }
 
 QCursor frameCursor(const AnimatedCursor& ani, int step) {

@@ -34,12 +34,15 @@ QStringList soundNames();
 
 // A colour cursor with its hot spot ("BLACK", "BLUE", "GREEN", "LILA", "RED", "YELLOW", "AQUA");
 // the arrow cursor when the name is unknown or its data unreadable. Needs a QGuiApplication.
-QCursor cursor(const QString& name);
+// twice: its twin drawn at twice the size (64 x 64), for a screen with two device pixels to a
+// pixel, where the window system shows a cursor pixel for pixel.
+QCursor cursor(const QString& name, bool twice = false);
 // The raw cursor file, for callers that want the picture itself.
-QByteArray cursorData(const QString& name);
+QByteArray cursorData(const QString& name, bool twice = false);
 
-// The animated busy cursor EI (RIFF ACON, 8 frames of 32 x 32); read it with readAcon().
-QByteArray animatedCursorData();
+// The animated busy cursor EI (RIFF ACON, 8 frames of 32 x 32, or with twice its twin of
+// 64 x 64 frames at the same rates); read it with readAcon().
+QByteArray animatedCursorData(bool twice = false);
 // The cursor shown at one step of an animated cursor. Needs a QGuiApplication.
 QCursor frameCursor(const AnimatedCursor& ani, int step);
 

@@ -179,13 +179,13 @@ QByteArray listChunk(const char* type, const QByteArray& body) {
 
 QByteArray aniFile() {
     constexpr int frames = 8;
-    const QPoint hot(16, 16);
+    const QPoint hot(scaled(16), scaled(16));
     QByteArray anih;
-    put32(anih, 36);     // size of this header
-    put32(anih, frames); // frames
-    put32(anih, frames); // steps
-    put32(anih, 32);     // width
-    put32(anih, 32);     // height
+    put32(anih, 36);                  // size of this header
+    put32(anih, frames);              // frames
+    put32(anih, frames);              // steps
+    put32(anih, quint32(scaled(32))); // width
+    put32(anih, quint32(scaled(32))); // height
     put32(anih, 32);     // bits per pixel
     put32(anih, 1);      // planes
     put32(anih, 6);      // default rate, jiffies
@@ -209,15 +209,21 @@ QByteArray aniFile() {
 
 Blobs makeCursors() {
     Blobs b;
-    const QPoint tip(1, 1);
-    b.insert("BLACK.cur", curFile(arrow(QColor(45, 45, 50), true), tip));
-    b.insert("BLUE.cur", curFile(arrow(QColor(40, 110, 255), false), tip));
-    b.insert("GREEN.cur", curFile(arrow(QColor(60, 220, 60), false), tip));
-    b.insert("LILA.cur", curFile(arrow(QColor(190, 80, 255), false), tip));
-    b.insert("RED.cur", curFile(arrow(QColor(245, 45, 40), false), tip));
-    b.insert("YELLOW.cur", curFile(arrow(QColor(255, 225, 0), false), tip));
-    b.insert("AQUA.cur", curFile(arrow(QColor(0, 230, 230), false), tip));
-    b.insert("EI.ani", aniFile());
+    // Each cursor also drawn at twice the size (NAME@2x), for screens with two device pixels to
+    // a pixel; its hot spot lies on the same point of the art.
+    for (const auto& [scale, suffix] : {std::pair{1.0, ""}, std::pair{2.0, "@2x"}}) {
+        setRenderScale(scale);
+        const QPoint tip(scaled(1), scaled(1));
+        const std::pair<const char*, QColor> arrows[] = {
+            {"BLACK", QColor(45, 45, 50)},  {"BLUE", QColor(40, 110, 255)}, {"GREEN", QColor(60, 220, 60)},
+            {"LILA", QColor(190, 80, 255)}, {"RED", QColor(245, 45, 40)},   {"YELLOW", QColor(255, 225, 0)},
+            {"AQUA", QColor(0, 230, 230)}};
+        for (const auto& [name, colour] : arrows)
+            b.insert(QStringLiteral("%1%2.cur").arg(QLatin1String(name), QLatin1String(suffix)),
+                     curFile(arrow(colour, colour == QColor(45, 45, 50)), tip));
+        b.insert(QStringLiteral("EI%1.ani").arg(QLatin1String(suffix)), aniFile());
+    }
+    setRenderScale(1.0);
     return b;
 }
 

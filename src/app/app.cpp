@@ -61,7 +61,7 @@ void App::start(std::uint32_t seed) {
         form1_->stopTimers();
         cursor_.reset();
         form1_->hide();
-        form3_->FormShow();
+        form3_->FormShow(visibleScreen());
     };
     form2_->onInfo = [this] { form1_->getinfo(false); };
     form2_->onInfoKey = [this] { form1_->Info(); };

@@ -22,9 +22,11 @@
 #include <QScreen>
 #include <QtGui/private/qhighdpiscaling_p.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <langinfo.h>
 #include <optional>
 #include <vector>
 
@@ -124,6 +126,16 @@ bool sendFramesThroughTheSocket() {
     return true;
 }
 
+// Qt has read the locale from the environment; where its character type is not UTF-8 (the
+// plain "C" locale of a bare session), it becomes a UTF-8 one, as Qt's own texts are.
+void readTextAsUtf8() {
+    const QByteArray codeset = nl_langinfo(CODESET);
+    if (codeset.compare("UTF-8", Qt::CaseInsensitive) == 0 || codeset.compare("utf8", Qt::CaseInsensitive) == 0)
+        return;
+    for (const QByteArray& name : utf8Locales(std::setlocale(LC_CTYPE, nullptr)))
+        if (std::setlocale(LC_CTYPE, name.constData())) return;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -159,8 +171,10 @@ int main(int argc, char** argv) {
         if (noShmHere) qunsetenv("QT_XCB_NO_MITSHM");
     }
     QApplication& app = *application;
+    readTextAsUtf8();
+    // No display name: Qt would add it to every window title that does not end with it, and the
+    // start screen's caption must reach the task bar as it is.
     QApplication::setApplicationName(QStringLiteral("KALEIDROP"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KALEIDROP"));
     QApplication::setApplicationVersion(GetVersion());
     QApplication::setOrganizationName(QStringLiteral("ZEL-Software"));
     QGuiApplication::setDesktopFileName(QStringLiteral(KADRO_APP_ID));

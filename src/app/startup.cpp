@@ -77,6 +77,17 @@ QString missingDisplay(const SessionEnv& env) {
     return {};
 }
 
+QList<QByteArray> utf8Locales(const QByteArray& current) {
+    QByteArray language = current;
+    // "de_DE.ISO-8859-1@euro" -> "de_DE": the encoding and the variant go.
+    for (char cut : {'@', '.'})
+        if (const qsizetype at = language.indexOf(cut); at >= 0) language.truncate(at);
+    QList<QByteArray> result;
+    if (!language.isEmpty() && language != "C" && language != "POSIX") result << language + ".UTF-8";
+    result << QByteArrayLiteral("C.UTF-8") << QByteArrayLiteral("C.utf8");
+    return result;
+}
+
 QString infoDocumentPath(const QString& programDir, const QString& dataFromProgram, const QString& name) {
     const QString beside = QDir(programDir).filePath(name);
     if (QFileInfo::exists(beside) || dataFromProgram.isEmpty()) return beside;

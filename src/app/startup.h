@@ -3,6 +3,7 @@
 // use, whether there is a display at all, and how far the whole program must shrink to fit a
 // low screen. Plain functions of their inputs, so every rule is tested without a display.
 #include <QByteArray>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,13 @@ QString missingDisplay(const SessionEnv& env);
 // folder, given relative to the program's folder as installed (dataFromProgram). When neither
 // holds it, the place next to the program, where it is then missing.
 QString infoDocumentPath(const QString& programDir, const QString& dataFromProgram, const QString& name);
+
+// The character-type locales to try, in order, when the one the environment chose (current, as
+// setlocale names it) does not read UTF-8: the same language in UTF-8, then the plain UTF-8
+// locale under its two spellings. Qt hands its texts to Xlib as UTF-8 and Xlib reads them in
+// the character type of the locale, so the window titles the X server keeps for older readers
+// (WM_NAME) come out right only in a UTF-8 locale.
+QList<QByteArray> utf8Locales(const QByteArray& current);
 
 // The height of work area the game needs: the game screen is 1000 pixels high and stands 10
 // pixels below the top; and its width.

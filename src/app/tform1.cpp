@@ -9,6 +9,7 @@
 #include "game/rules.h"
 #include "game/tform2.h"
 #include "language/language.h"
+#include "platform/sharp.h"
 #include "resources/assets.h"
 #include "window/borderless.h"
 
@@ -22,6 +23,15 @@ namespace {
 constexpr int kWidth = 594, kHeight = 407;
 constexpr TColor kVersionColour = 0x5D5D5D, kVersionGrey = 0x808080, kGreyButton = 0x8B8B8B;
 constexpr TColor kWeiterColour = 0x00D500, kAbbruchColour = 0x6C6CFF, kInfoColour = 0xFE83A2;
+
+// The busy cursor as read from its data, with the frames of its twin drawn at twice the
+// size (the same steps at the same rates), for a screen with two device pixels to a pixel.
+CursorAnimation withTwinFrames(CursorAnimation a) {
+    const auto twin = assets::readAcon(assets::animatedCursorData(true));
+    if (!twin || twin->steps() != a.steps()) return a;
+    for (int i = 0; i < a.steps(); ++i) a.frames[i] = assets::frameCursor(*twin, i);
+    return a;
+}
 
 Image* picture(QWidget* parent, const QPoint& at, const QImage& img) {
     auto* im = new Image(parent);
@@ -172,7 +182,7 @@ void TForm1::FormCreate() {
     const std::pair<int, const char*> colourCursors[] = {{100, "blue"}, {99, "black"}, {98, "green"},
                                                         {97, "red"},   {96, "yellow"}, {95, "lila"}};
     for (const auto& [number, name] : colourCursors)
-        sh.cursors.set(number, assets::cursor(QString::fromLatin1(name)));
+        sh.cursors.set(number, assets::cursor(QString::fromLatin1(name), sharp::twinsWanted()));
     const CursorTable& cur = sh.cursors;
     setCursor(cur.get(97));
     for (QWidget* w : std::initializer_list<QWidget*>{hig, Label1, Label2, Image2, Image3, Image4, grauco, noton, notok})
@@ -218,7 +228,7 @@ void TForm1::lad(const QByteArray& ani) {
         if (showMessage) showMessage(tr("FEHLER"));
         return;
     }
-    sh.cursors.setAnimated(101, *h);
+    sh.cursors.setAnimated(101, sharp::twinsWanted() ? withTwinFrames(*h) : *h);
 }
 
 void TForm1::FormShow() {

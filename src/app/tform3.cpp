@@ -5,10 +5,11 @@
 #include "window/borderless.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 
 namespace kadro {
 
-TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
+TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent, Qt::Dialog), sh(shared) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("KALEIDROP"));
     onKeyPress = [this](QChar c) { FormKeyPress(c); };
@@ -25,14 +26,18 @@ TForm3::TForm3(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
                              tr("Das Programm muss leider"), tr("beendet werden!")};
     Label** labels[] = {&Label5, &Label1, &Label2, &Label3};
     const int tops[] = {131, 174, 217, 260};
+    int block = 0;
     for (int i = 0; i < 4; ++i) {
         auto* l = new Label(this);
         l->setLabelFont(pictures::rounded(32));
         l->setTextColor(0x000000);
         l->setCaption(lines[i]);
-        l->move(73, tops[i]);
+        block = std::max(block, l->width());
         *labels[i] = l;
     }
+    // The lines were laid out at left 73 for a face the program does not carry; its own runs
+    // narrower, so the block of lines is centred in the frame instead, with the same breaks.
+    for (int i = 0; i < 4; ++i) (*labels[i])->move((width() - block) / 2, tops[i]);
     aus = new TPictBtn(this);
     aus->setPictUp(pictures::bitmap(QStringLiteral("auso")));
     aus->setPictDown(pictures::bitmap(QStringLiteral("ausu")));
@@ -57,9 +62,10 @@ void TForm3::FormCreate() {
     hig->lower();
 }
 
-void TForm3::FormShow() {
+void TForm3::FormShow(QWidget* over) {
     const QRect area = sh.desktop.workArea();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    belongTo(over);
     show();
     raise();
     activateWindow();

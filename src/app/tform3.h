@@ -17,7 +17,8 @@ public:
     ~TForm3() override;
 
     void FormCreate();
-    void FormShow();
+    // over: the screen the notice belongs to.
+    void FormShow(QWidget* over = nullptr);
     void FormKeyPress(QChar key);
     void weg();
     void higMouseDown();

@@ -9,7 +9,7 @@
 
 namespace kadro {
 
-TForm4::TForm4(Shared& shared, QWidget* parent) : Form(parent), sh(shared) {
+TForm4::TForm4(Shared& shared, QWidget* parent) : Form(parent, Qt::Dialog), sh(shared) {
     setWindowTitle(QStringLiteral("KALEIDROP"));
     onKeyPress = [this](QChar c) { FormKeyPress(c); };
     resize(354, 213);
@@ -63,6 +63,7 @@ void TForm4::FormShow(QWidget* over) {
     aus->setCursor(cur.get(97));
     H23(size(), color(), *hig);
     hig->lower();
+    belongTo(fm);
     show();
     raise();
     activateWindow();

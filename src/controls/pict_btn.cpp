@@ -22,7 +22,7 @@ QRgb rgbOf(QRgb px) {
 TPictBtn::TPictBtn(QWidget* parent) : QWidget(parent), flags_(dt::SingleLine) {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);                // the hover test follows every pointer move, not only drags
-    setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
+    setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control (see setTransparency)
     resize(70, 20);
     fit();
 }
@@ -163,6 +163,9 @@ void TPictBtn::xexit() {
 void TPictBtn::setTransparency(bool on) {
     if (on == trans_) return;
     trans_ = on;
+    // A transparent button shows its parent's colour, so it is painted again whenever its
+    // parent is: Qt leaves an opaque child out of its parent's repaints.
+    setAttribute(Qt::WA_OpaquePaintEvent, !on);
     update();
 }
 

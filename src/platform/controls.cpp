@@ -1,11 +1,13 @@
 #include "controls.h"
 
 #include "platform/device_scale.h"
+#include "platform/x11_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace kadro {
 
@@ -62,13 +64,14 @@ void Image::paintEvent(QPaintEvent* e) {
 }
 
 void Image::mousePressEvent(QMouseEvent* e) {
-    pressed_ = true;
+    // A click is the left button's; the others still report their presses and releases.
+    if (e->button() == Qt::LeftButton) pressed_ = true;
     if (mouse.down) mouse.down(e->button(), e->position().toPoint());
 }
 
 void Image::mouseReleaseEvent(QMouseEvent* e) {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
+    const bool wasPressed = pressed_ && e->button() == Qt::LeftButton;
+    if (e->button() == Qt::LeftButton) pressed_ = false;
     if (mouse.up) mouse.up(e->button(), e->position().toPoint());
     if (wasPressed && rect().contains(e->position().toPoint()) && mouse.click) mouse.click();
 }
@@ -160,7 +163,7 @@ void Label::mousePressEvent(QMouseEvent* e) {
 }
 void Label::mouseReleaseEvent(QMouseEvent* e) {
     if (mouse.up) mouse.up(e->button(), e->position().toPoint());
-    if (rect().contains(e->position().toPoint()) && mouse.click) mouse.click();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && mouse.click) mouse.click();
 }
 void Label::mouseMoveEvent(QMouseEvent* e) {
     if (mouse.move) mouse.move(e->position().toPoint());
@@ -209,7 +212,7 @@ int virtualKey(int qtKey) {
     }
 }
 
-Form::Form(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+Form::Form(QWidget* parent, Qt::WindowType type) : QWidget(parent, type | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     qApp->installEventFilter(this);
@@ -221,7 +224,27 @@ Form::~Form() {
 
 void Form::setColor(TColor c) {
     color_ = c;
+    x11::setBackground(*this, c);
     update();
+}
+
+void Form::belongTo(QWidget* owner) {
+    if (!owner || !owner->window()) return;
+    winId();
+    owner->window()->winId();
+    windowHandle()->setTransientParent(owner->window()->windowHandle());
+}
+
+bool Form::event(QEvent* e) {
+    // A new native window: it gets the form's colour as its background.
+    if (e->type() == QEvent::WinIdChange) x11::setBackground(*this, color_);
+    return QWidget::event(e);
+}
+
+void Form::showEvent(QShowEvent* e) {
+    // The native window exists and is not mapped yet.
+    if (windowType() == Qt::Dialog) x11::skipTaskbar(*this);
+    QWidget::showEvent(e);
 }
 
 void Form::paintEvent(QPaintEvent* e) {

@@ -173,10 +173,16 @@ int virtualKey(int qtKey);
 class Form : public QWidget {
     Q_OBJECT
 public:
-    explicit Form(QWidget* parent = nullptr);
+    // type Qt::Dialog makes a notice: a window that belongs to another (belongTo) and has no
+    // task-bar entry of its own.
+    explicit Form(QWidget* parent = nullptr, Qt::WindowType type = Qt::Window);
     ~Form() override;
+    // The window's colour; the window system fills parts that come into view with it too, so
+    // a window growing shows its colour from the first frame.
     void setColor(TColor c);
     TColor color() const { return color_; }
+    // A notice stands over owner, the window it belongs to (set before it is shown).
+    void belongTo(QWidget* owner);
 
     std::function<void(int vkey)> onKeyDown, onKeyUp;
     std::function<void(QChar ch)> onKeyPress;
@@ -187,6 +193,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void keyReleaseEvent(QKeyEvent*) override;

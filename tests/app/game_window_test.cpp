@@ -263,6 +263,23 @@ TEST_F(GameWindow, ADraggedPanelComesHomeWhenItOpensAgain) {
     EXPECT_EQ(f2().Panel1->pos(), home);
 }
 
+TEST_F(GameWindow, TheDisplayNoticesTextStandsCentredInItsFrame) {
+    start();
+    // The four lines keep their breaks and one left edge; the block they make has as much room
+    // on the left as on the right.
+    const Label* lines[] = {f3().Label5, f3().Label1, f3().Label2, f3().Label3};
+    int right = 0;
+    for (const Label* l : lines) {
+        EXPECT_EQ(l->x(), lines[0]->x()) << l->caption().toStdString();
+        right = std::max(right, l->geometry().right() + 1);
+    }
+    EXPECT_LE(std::abs(lines[0]->x() - (f3().width() - right)), 1) << lines[0]->x() << " " << right;
+    EXPECT_EQ(f3().Label5->caption(), QStringLiteral("Die Bildschirmeinstellung"));
+    EXPECT_EQ(f3().Label3->caption(), QStringLiteral("beendet werden!"));
+    const int tops[] = {131, 174, 217, 260};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i]->y(), tops[i]);
+}
+
 TEST_F(GameWindow, ADisplayChangeBeforeTheHandOverShowsTheNoticeAndEndsInOrder) {
     start();
     run(100);
@@ -334,7 +351,8 @@ TEST(HintWindow, PlacedFivePixelsBelowThePlatformsPlaceOnTheTipColour) {
     TMyHintWindow hint(f);
     hint.showTip(QStringLiteral("Programm beenden"), QPoint(300, 300));
     const QPoint at = hint.pos();
-    EXPECT_EQ(at, TMyHintWindow::platformPlace(QPoint(300, 300), hint.size(), screen) + QPoint(0, 5));
+    // Right of the pointer by 2 and below it by 16, as the platform places it; then 5 lower.
+    EXPECT_EQ(at, QPoint(300 + 2, 300 + 16 + 5));
     const QImage face = hint.grab().toImage();
     EXPECT_EQ(face.pixelColor(0, 0), toQColor(TMyHintWindow::kColour));
     // Text starts 2 pixels in: the first two columns and rows are all tip colour.

@@ -3,14 +3,17 @@
 #include "app_fixture.h"
 #include "controls/farb_button.h"
 #include "platform/services.h"
+#include "platform/sharp.h"
 #include "platform/sim_loop.h"
 #include "platform/sound.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -48,6 +51,21 @@ TEST_F(StartScreen, LaysOutItsControlsAndStartsInTheBottomLeftCorner) {
     // The game screen waits at 1 x 1.
     EXPECT_EQ(f2().size(), QSize(1, 1));
     EXPECT_TRUE(f2().isHidden());
+}
+
+TEST_F(StartScreen, OnAScreenWithTwoDevicePixelsToAPixelTheCursorsAreTheirTwins) {
+    for (const bool twice : {false, true}) {
+        sharp::setTwinsWanted(twice);
+        start({0, 0, 1920, 1040}, true, false);
+        const QSize size = twice ? QSize(64, 64) : QSize(32, 32);
+        for (int n = 95; n <= 100; ++n) EXPECT_EQ(app->shared().cursors.get(n).pixmap().size(), size) << n;
+        const CursorAnimation* busy = app->shared().cursors.animation(101);
+        ASSERT_NE(busy, nullptr);
+        EXPECT_EQ(busy->steps(), 8);
+        for (const QCursor& c : busy->frames) EXPECT_EQ(c.pixmap().size(), size);
+        sharp::setTwinsWanted(false);
+        app.reset();
+    }
 }
 
 TEST_F(StartScreen, WithoutTheDocumentTheRowHasTwoButtons) {
@@ -104,6 +122,25 @@ TEST_F(StartScreen, GlidesToTheMiddleThenTheLogoMoves) {
     f1().Image1Click();
     EXPECT_FALSE(f1().logoRunning());
     f1().Image1Click();
+    EXPECT_TRUE(f1().logoRunning());
+}
+
+TEST_F(StartScreen, OnlyTheLeftButtonClicksTheLogo) {
+    start({0, 0, 1920, 1040}, true, false);
+    run(50);
+    const QPointF inside(20, 20);
+    const auto clickWith = [&](Qt::MouseButton b) {
+        QMouseEvent press(QEvent::MouseButtonPress, inside, f1().Image1->mapToGlobal(inside), b, b, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, f1().Image1->mapToGlobal(inside), b, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(f1().Image1, &press);
+        QApplication::sendEvent(f1().Image1, &release);
+    };
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        clickWith(b);
+        EXPECT_FALSE(f1().logoRunning()) << b;
+    }
+    clickWith(Qt::LeftButton);
     EXPECT_TRUE(f1().logoRunning());
 }
 

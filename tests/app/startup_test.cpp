@@ -153,6 +153,20 @@ TEST(FitScale, TheUsersOwnFactorIsTakenAsQtTakesIt) {
     EXPECT_EQ(userScaleFactor("big"), 1.0);
 }
 
+TEST(Utf8Locale, TheSameLanguageInUtf8FirstThenThePlainOne) {
+    using L = QList<QByteArray>;
+    const L plain{"C.UTF-8", "C.utf8"};
+    struct Case {
+        QByteArray current;
+        L expected;
+    };
+    for (const Case& c : {Case{"C", plain}, Case{"POSIX", plain}, Case{"", plain},
+                          Case{"de_DE.ISO-8859-1", L{"de_DE.UTF-8"} + plain},
+                          Case{"de_DE@euro", L{"de_DE.UTF-8"} + plain},
+                          Case{"de_DE.ISO-8859-15@euro", L{"de_DE.UTF-8"} + plain}, Case{"en_GB", L{"en_GB.UTF-8"} + plain}})
+        EXPECT_EQ(utf8Locales(c.current), c.expected) << c.current.constData();
+}
+
 TEST(InfoDocument, BesideTheProgramFirstThenWhereItIsInstalled) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());

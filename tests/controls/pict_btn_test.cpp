@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -283,6 +284,26 @@ TEST_F(ScreenButton, EveryChangeOfAPictureOrOfTheEnabledStateRepaints) {
         QApplication::processEvents();
         EXPECT_GT(counter.paints, 0);
     }
+}
+
+// What the window shows, as painted into its backing store (not painted anew as grab() would).
+QImage onScreen(QWidget& window) {
+    QApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+TEST_F(ScreenButton, TakesItsParentsColourAtEveryChangeOfIt) {
+    const TColor inactive = rgbColor(0x60, 0xC0, 0x70);
+    activate();
+    const QPoint c = b->pos() + corner;
+    EXPECT_EQ(at(onScreen(form), c.x(), c.y()), back);
+    form.setColor(inactive);
+    EXPECT_EQ(at(onScreen(form), c.x(), c.y()), inactive);
+    // Repainted for the hover while the window has the other colour, and then back.
+    test::move(*b, centre);
+    test::leave(*b);
+    form.setColor(back);
+    EXPECT_EQ(at(onScreen(form), c.x(), c.y()), back);
 }
 
 TEST_F(ScreenButton, DownPictureShowsWhileDown) {

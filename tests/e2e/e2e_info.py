@@ -4,8 +4,10 @@
 A stand-in `xdg-open` first on PATH notes its argument and answers with the exit status the
 test chooses. Checks: the key I on the start screen hands the document's full path to it; after
 the hand-over a refusal (exit status 3) from the game screen's information button shows the
-notice, centred over the game screen on the notice colour; its close button closes it; Esc on a
-second notice ends the program.
+notice, centred over the game screen on the notice colour; its close button closes it; Esc on the
+game screen ends the program. In a second run a refusal of the key I on the start screen shows the
+notice again, centred over the start screen, and Esc on that notice ends the program at once,
+leaving the score file byte for byte as it was.
 
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
 """
@@ -98,6 +100,30 @@ def run(args, checks):
         x.run("xdotool", "key", "Escape")
         status = xs.exit_status(proc)
         checks.check(status == 0, "Esc ends the program", f"status {status}")
+
+        # A second run: the key I refused on the start screen, and Esc on the notice.
+        with open(game.score_file, "rb") as f:
+            stored = f.read()
+        proc = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "kadro-2.log"))
+        start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
+        if not checks.check(bool(start), "the second run's start screen appears"):
+            return
+        xs.wait_for(lambda: xs.window_geometry(x, start) == middle, 10.0)
+        x.run("xdotool", "windowfocus", "--sync", str(start))
+        x.run("xdotool", "key", "i")
+        notice = xs.wait_for(lambda: next((w for w in xs.visible_windows(x)
+                                           if xs.window_geometry(x, w)[2:] == (NOTICE_W, NOTICE_H)), None), 10.0)
+        if not checks.check(bool(notice), "a refusal on the start screen shows the notice"):
+            return
+        g = xs.window_geometry(x, notice)
+        centred = (middle[0] + (594 - NOTICE_W) // 2, middle[1] + (407 - NOTICE_H) // 2)
+        checks.check(g[:2] == centred, "the notice is centred over the start screen", f"at {g[:2]}, expected {centred}")
+        xs.focus(x, notice)
+        x.run("xdotool", "key", "Escape")
+        status = xs.exit_status(proc, 5.0)
+        checks.check(status == 0, "Esc on the notice ends the program", f"status {status}")
+        with open(game.score_file, "rb") as f:
+            checks.check(f.read() == stored, "the score file is left as it was, byte for byte")
     finally:
         if game:
             game.close()

@@ -5,7 +5,7 @@ Runs a nested X server (Xephyr, resizeable) inside a private Xvfb, openbox on it
 Checks: the title bar turns 0x70C060 and the clock stands still while another window has the
 focus, and both come back with the focus; M minimises and the game comes back when restored; a
 tool tip on the tip colour 5 pixels below the platform's place; the end button twice (the
-"Programmende" panel, then the end); and in a second run a resolution change with xrandr shows
+"Programmende" panel, then the end, with the game's result in the score file); and in a second run a resolution change with xrandr shows
 the display notice, whose Enter ends the program with the score file written.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -165,9 +165,11 @@ def run(args, checks):
             box[2].save_png(os.path.join(args.shots, "tooltip.png"))
         checks.check(bool(box), "a tool tip on the tip colour RGB(255,224,96)")
         if box:
-            # The platform puts a tip 16 pixels below the pointer; ours is 5 pixels lower.
-            checks.check(box[1] == py + 1 * 0 + 16 + 5, "the tip stands 5 pixels below the platform's place",
-                         f"top {box[1]}, pointer {py}")
+            # The platform puts a tip 2 pixels right of the pointer and 16 below it; ours is 5
+            # pixels lower. The pointer stands at px + 1, py.
+            checks.check((box[0], box[1]) == (px + 1 + 2, py + 16 + 5),
+                         "the tip stands 5 pixels below the platform's place",
+                         f"at {box[:2]}, pointer at {(px + 1, py)}")
 
         # The end button twice: the announcement with the button on the panel, then the end.
         x.run("xdotool", "click", "1")
@@ -183,6 +185,13 @@ def run(args, checks):
         status = xs.exit_status(proc)
         checks.check(status == 0, "the end button on the panel ends the program", f"status {status}")
         checks.check(os.path.exists(game.score_file), "the score file is written")
+        # Stones came to rest (a point a cell at least) in seconds of play: the game's result is
+        # the first entry of a list that was empty.
+        text = xs.score_text(args.score_text, game.score_file) if os.path.exists(game.score_file) else None
+        entries = xs.score_entries(text or "")
+        points, seconds = entries.get(1, (0, 0))
+        checks.check(points >= 1 and 1 <= seconds < 60 and all(e == (0, 0) for n, e in entries.items() if n > 1)
+                     and len(entries) == 5, "the score file holds the game's result", f"{entries}")
 
         # A second run: the display notice after a resolution change.
         proc = game.proc = xs.spawn([game.exe], env=env, cwd=game.dir, log=os.path.join(args.shots, "kadro-2.log"))
@@ -200,6 +209,11 @@ def run(args, checks):
             checks.check(near(s6.pixel(g[0] + 30, g[1] + 100), NOTICE), "the notice on 0x12B60A",
                          str(s6.pixel(g[0] + 30, g[1] + 100)))
             checks.check(start not in xs.visible_windows(x), "the start screen has left the screen")
+            xs.check_titles(x, checks, notice, "KALEIDROP", "display notice")
+            transient = x.run("xprop", "-id", str(notice), "WM_TRANSIENT_FOR", check=False).strip()
+            checks.check(transient.endswith(hex(start)), "the notice is a dialog of the start screen", transient)
+            state = x.run("xprop", "-id", str(notice), "_NET_WM_STATE", check=False).strip()
+            checks.check("_NET_WM_STATE_SKIP_TASKBAR" in state, "the notice has no task-bar entry", state)
             xs.focus(x, notice)
             x.run("xdotool", "key", "Return")
         status = xs.exit_status(proc)
@@ -218,7 +232,8 @@ def run(args, checks):
 
 def main():
     return xs.harness(run, __doc__, tools=xs.TOOLS + ("openbox", "xprop", "Xephyr", "xrandr", "xmessage"),
-                      time_limit=150.0)
+                      time_limit=150.0, extra_args=lambda p: p.add_argument(
+                          "--score-text", required=True, help="kadro-score-text, which unscrambles a score file"))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,9 @@ Only the standard library is used. The X tools are Debian's: Xvfb, xdpyinfo and 
 (x11-utils), xdotool and ImageMagick's import and convert.
 """
 
+import array
 import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
@@ -251,6 +253,133 @@ def screenshot(x, crop=None):
     return parse_ppm(r.stdout)
 
 
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class _XWindowAttributes(ctypes.Structure):
+    # Only the leading fields are read; the rest is room for what Xlib writes.
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("rest", ctypes.c_byte * 256)]
+
+
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort)]
+
+
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_x_errors = _X_ERROR_HANDLER(lambda _display, _event: 0)
+
+
+class Frame:
+    """A window's pixels as the X server keeps them: 32 bits a pixel, 0x..RRGGBB."""
+
+    def __init__(self, width, height, stride, bits, raw):
+        self.width, self.height, self.stride, self.bits, self.raw = width, height, stride, bits, raw
+
+    def count(self, rgb, left, top, width, height):
+        """How many pixels of a rectangle have the colour rgb (0xRRGGBB)."""
+        if self.bits != 32:
+            raise ValueError(f"{self.bits} bits a pixel")
+        n = 0
+        for row in range(max(0, top), min(self.height, top + height)):
+            line = array.array("I")
+            start = row * self.stride + max(0, left) * 4
+            line.frombytes(self.raw[start:row * self.stride + min(self.width, left + width) * 4])
+            n += line.count(rgb) + line.count(rgb | 0xFF000000)
+        return n
+
+    def picture(self):
+        data = bytearray()
+        for row in range(self.height):
+            line = self.raw[row * self.stride:row * self.stride + self.width * 4]
+            for i in range(0, len(line), 4):
+                data += bytes((line[i + 2], line[i + 1], line[i]))
+        return Picture(self.width, self.height, bytes(data))
+
+
+class FrameGrabber:
+    """Reads a window's pixels straight from the X server through Xlib (a few milliseconds a
+    frame, fast enough to see each step of an animation, where import takes a tenth of a
+    second). None where libX11 cannot be loaded."""
+
+    def __init__(self, x):
+        self.lib = self.dpy = None
+        name = ctypes.util.find_library("X11")
+        if not name:
+            return
+        lib = ctypes.CDLL(name)
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        lib.XGetImage.restype = ctypes.POINTER(_XImage)
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+        lib.XFree.argtypes = [ctypes.c_void_p]
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                              ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                              ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        lib.XSetErrorHandler(_ignore_x_errors)  # a window gone meanwhile is no reason to end
+        self.lib, self.dpy = lib, lib.XOpenDisplay(x.display.encode())
+        self.root = lib.XDefaultRootWindow(self.dpy) if self.dpy else 0
+
+    def position(self, wid):
+        """The window's top-left corner on the screen now (one round trip), or None."""
+        if not self.dpy:
+            return None
+        left, top, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        if not self.lib.XTranslateCoordinates(self.dpy, wid, self.root, 0, 0, ctypes.byref(left),
+                                              ctypes.byref(top), ctypes.byref(child)):
+            return None
+        return left.value, top.value
+
+    def grab(self, wid):
+        """The window's pixels now, as a Frame, or None."""
+        if not self.dpy:
+            return None
+        attrs = _XWindowAttributes()
+        if not self.lib.XGetWindowAttributes(self.dpy, wid, ctypes.byref(attrs)):
+            return None
+        img = self.lib.XGetImage(self.dpy, wid, 0, 0, attrs.width, attrs.height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not img:
+            return None
+        im = img.contents
+        frame = Frame(im.width, im.height, im.bytes_per_line, im.bits_per_pixel,
+                      ctypes.string_at(im.data, im.bytes_per_line * im.height))
+        self.lib.XFree(ctypes.c_void_p(im.data))
+        self.lib.XFree(ctypes.cast(img, ctypes.c_void_p))
+        return frame
+
+    def pointer_shape(self):
+        """(width, height, hot x, hot y) of the pointer's picture now (XFixes), or None."""
+        name = ctypes.util.find_library("Xfixes")
+        if not self.dpy or not name:
+            return None
+        fixes = ctypes.CDLL(name)
+        fixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+        fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        img = fixes.XFixesGetCursorImage(self.dpy)
+        if not img:
+            return None
+        c = img.contents
+        shape = (c.width, c.height, c.xhot, c.yhot)
+        self.lib.XFree(ctypes.cast(img, ctypes.c_void_p))
+        return shape
+
+    def close(self):
+        if self.dpy:
+            self.lib.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
 def read_picture(path):
     """Any picture file ImageMagick reads (PNG here), as a Picture."""
     r = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
@@ -295,6 +424,50 @@ def focus(x, wid):
     """Activates a window through the window manager (where there is one) and gives it the focus."""
     x.run("xdotool", "windowactivate", "--sync", str(wid), check=False)
     x.run("xdotool", "windowfocus", "--sync", str(wid), check=False)
+
+
+def scrambled(tool, path):
+    """A score file's bytes through its scrambling, by kadro-score-text: the plain form of a
+    stored file, the stored form of a plain one; None when it cannot be read."""
+    r = subprocess.run([tool, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+    return r.stdout if r.returncode == 0 else None
+
+
+def score_text(tool, path):
+    """The plain text of a score file the program stored (scrambled); None when it cannot be read."""
+    plain = scrambled(tool, path)
+    return plain.decode("utf-8", errors="replace") if plain is not None else None
+
+
+def score_entries(text):
+    """The list's entries of a score file's plain text: {place: (points, seconds)}."""
+    entries = {}
+    for line in text.splitlines():
+        key, _, value = line.partition("=")
+        if key.startswith("PT") and key[2:].isdigit() and len(value) >= 8:
+            entries[int(key[2:])] = (int(value[0:3]), int(value[5:8]))
+    return entries
+
+
+def property_bytes(x, wid, name):
+    """(type, bytes) of an 8-bit property of a window, (None, None) when it is not set."""
+    out = x.run("xprop", "-id", str(wid), "-f", name, "8x", name, check=False).strip()
+    head, sep, values = out.partition(" = ")
+    if not sep or "(" not in head:
+        return None, None
+    kind = head[head.index("(") + 1:head.index(")")]
+    return kind, bytes(int(v, 16) for v in values.split(", "))
+
+
+def check_titles(x, checks, wid, caption, what):
+    """A window's titles as the X server keeps them: _NET_WM_NAME the caption in UTF-8 with
+    nothing added, WM_NAME the caption as a Latin-1 STRING."""
+    kind, name = property_bytes(x, wid, "_NET_WM_NAME")
+    checks.check((kind, name) == ("UTF8_STRING", caption.encode("utf-8")),
+                 f"{what}: _NET_WM_NAME is the caption as it is", f"{kind} {name!r}")
+    kind, name = property_bytes(x, wid, "WM_NAME")
+    checks.check((kind, name) == ("STRING", caption.encode("latin-1")),
+                 f"{what}: WM_NAME is the caption in Latin-1", f"{kind} {name!r}")
 
 
 class Checks:

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <memory>
 #include <vector>
@@ -146,6 +147,30 @@ TEST(ImageSize, EmptyPictureIsHarmless) {
     img.pictureChanged();
     EXPECT_EQ(img.size(), QSize(5, 5));
     EXPECT_FALSE(img.grab().isNull());
+}
+
+// A click is the left button's; every button still reports its press and release.
+TEST(ControlClicks, OnlyTheLeftButtonClicks) {
+    Image image;
+    Label label;
+    image.resize(20, 20);
+    label.setAutoSize(false);
+    label.resize(20, 20);
+    for (QWidget* w : std::initializer_list<QWidget*>{&image, &label}) {
+        MouseHandlers& m = w == &image ? image.mouse : label.mouse;
+        int clicks = 0, ups = 0;
+        m.click = [&] { ++clicks; };
+        m.up = [&](Qt::MouseButton, QPoint) { ++ups; };
+        for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton, Qt::LeftButton}) {
+            const QPointF at(5, 5);
+            QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &press);
+            QApplication::sendEvent(w, &release);
+            EXPECT_EQ(clicks, b == Qt::LeftButton ? 1 : 0) << w->metaObject()->className() << " " << b;
+        }
+        EXPECT_EQ(ups, 3) << w->metaObject()->className();
+    }
 }
 
 // ------------------------------------------------------------------ Form key preview

@@ -343,6 +343,34 @@ TEST(Cursors, ColourCursorsLoadWithTheirHotSpotAtTheTip) {
     }
 }
 
+// The twins for two device pixels to a pixel: the same arrow at twice the size, its hot spot on
+// the same point of the art.
+TEST(Cursors, EveryCursorHasItsTwinAtTwiceTheSize) {
+    for (const char* name : {"BLACK", "BLUE", "GREEN", "LILA", "RED", "YELLOW", "AQUA"}) {
+        const auto one = readCursorFile(cursorData(name));
+        const auto two = readCursorFile(cursorData(name, true));
+        ASSERT_TRUE(one && two) << name;
+        EXPECT_EQ(two->image.size(), QSize(64, 64)) << name;
+        EXPECT_EQ(two->hotSpot, one->hotSpot * 2) << name;
+        // The same art: a twin pixel's alpha follows the picture's.
+        EXPECT_EQ(qAlpha(two->image.pixel(62, 0)), 0) << name;
+        EXPECT_GT(qAlpha(two->image.pixel(two->hotSpot + QPoint(2, 2))), 100) << name;
+        const QCursor qc = cursor(name, true);
+        EXPECT_EQ(qc.pixmap().size(), QSize(64, 64)) << name;
+        EXPECT_EQ(qc.hotSpot(), two->hotSpot) << name;
+    }
+    const auto one = readAcon(animatedCursorData());
+    const auto two = readAcon(animatedCursorData(true));
+    ASSERT_TRUE(one && two);
+    ASSERT_EQ(two->steps(), one->steps());
+    EXPECT_EQ(two->rates, one->rates);
+    EXPECT_EQ(two->sequence, one->sequence);
+    for (int f = 0; f < int(two->frames.size()); ++f) {
+        EXPECT_EQ(two->frames[f].size(), QSize(64, 64)) << f;
+        EXPECT_EQ(two->hotSpots[f], one->hotSpots[f] * 2) << f;
+    }
+}
+
 TEST(Cursors, UnknownNamesGiveTheArrow) {
     EXPECT_EQ(cursor("NOSUCH").shape(), Qt::ArrowCursor);
     EXPECT_EQ(cursor("").shape(), Qt::ArrowCursor);

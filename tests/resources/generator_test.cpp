@@ -55,11 +55,12 @@ TEST(Generator, WritesEveryListedFileAsEmbedded) {
         if (name.endsWith(".wav")) {
             EXPECT_EQ(bytes, kadro::assets::sound(base)) << name.toStdString();
         }
+        const bool twin = base.endsWith("@2x");
         if (name.endsWith(".cur")) {
-            EXPECT_EQ(bytes, kadro::assets::cursorData(base)) << name.toStdString();
+            EXPECT_EQ(bytes, kadro::assets::cursorData(twin ? base.chopped(3) : base, twin)) << name.toStdString();
         }
         if (name.endsWith(".ani")) {
-            EXPECT_EQ(bytes, kadro::assets::animatedCursorData());
+            EXPECT_EQ(bytes, kadro::assets::animatedCursorData(twin)) << name.toStdString();
         }
         if (name.startsWith("ICON")) {
             EXPECT_EQ(bytes, readFile(":/icons/" + name)) << name.toStdString();

@@ -1,0 +1,99 @@
+#include "platform/x11_window.h"
+
+#include <QWidget>
+
+#if KADRO_HAVE_XCB
+#include <QGuiApplication>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace kadro::x11 {
+
+namespace {
+
+xcb_connection_t* connection() {
+    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x ? x->connection() : nullptr;
+}
+
+// The native window, 0 while there is none (Qt creates it on the first showing or winId()).
+xcb_window_t nativeWindow(const QWidget& w) {
+    return w.isWindow() ? static_cast<xcb_window_t>(w.internalWinId()) : 0;
+}
+
+template <class Reply> struct Freed {
+    Reply* p;
+    ~Freed() { std::free(p); }
+};
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    const Freed<xcb_intern_atom_reply_t> r{
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr)};
+    return r.p ? r.p->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// One colour component placed in a visual's mask, scaled to the mask's bits.
+uint32_t component(int value, uint32_t mask) {
+    if (!mask) return 0;
+    const int shift = std::countr_zero(mask);
+    const uint32_t top = mask >> shift;
+    return ((static_cast<uint32_t>(value) * top + 127) / 255) << shift;
+}
+
+// The pixel value of c in the window's visual; false for a visual that is not true colour.
+bool pixelOf(xcb_connection_t* c, xcb_window_t w, TColor colour, uint32_t& pixel) {
+    const Freed<xcb_get_window_attributes_reply_t> attrs{
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr)};
+    if (!attrs.p) return false;
+    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem; xcb_screen_next(&s)) {
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+                const xcb_visualtype_t& vt = *v.data;
+                if (vt.visual_id != attrs.p->visual) continue;
+                if (vt._class != XCB_VISUAL_CLASS_TRUE_COLOR) return false;
+                const QColor q = toQColor(colour);
+                pixel = component(q.red(), vt.red_mask) | component(q.green(), vt.green_mask) |
+                        component(q.blue(), vt.blue_mask);
+                // A visual with an alpha channel: opaque.
+                if (d.data->depth == 32) pixel |= ~(vt.red_mask | vt.green_mask | vt.blue_mask);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void setBackground(QWidget& window, TColor c) {
+    xcb_connection_t* conn = connection();
+    const xcb_window_t w = nativeWindow(window);
+    if (!conn || !w) return;
+    uint32_t pixel = 0;
+    if (!pixelOf(conn, w, c, pixel)) return;
+    xcb_change_window_attributes(conn, w, XCB_CW_BACK_PIXEL, &pixel);
+    xcb_flush(conn);
+}
+
+void skipTaskbar(QWidget& window) {
+    xcb_connection_t* conn = connection();
+    const xcb_window_t w = nativeWindow(window);
+    if (!conn || !w) return;
+    // Qt adds its own states to these when it maps the window.
+    const xcb_atom_t states[] = {atom(conn, "_NET_WM_STATE_SKIP_TASKBAR"), atom(conn, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, w, atom(conn, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    xcb_flush(conn);
+}
+
+} // namespace kadro::x11
+
+#else
+
+namespace kadro::x11 {
+void setBackground(QWidget&, TColor) {}
+void skipTaskbar(QWidget&) {}
+} // namespace kadro::x11
+
+#endif
