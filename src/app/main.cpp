@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "platform/sharp.h"
 #include "platform/sound.h"
+#include "preferences/preferences.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
 
@@ -188,6 +189,10 @@ int main(int argc, char** argv) {
         QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
     };
     game.exitLoop = [](int code) { QCoreApplication::exit(code); };
+    // The look: shapes as stored (or as the command line says, for this run).
+    Preferences preferences(Preferences::defaultPath());
+    game.shared().shapes = chosen(command.shapes, preferences.shapes());
+    game.shared().keepShapes = [&preferences](bool on) { preferences.setShapes(on); };
     instance->onRaise = [&game] { game.bringToFront(); };
     instance->listen();
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,

@@ -20,6 +20,14 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
                                          QStringLiteral("Shows the version and ends."));
     parser.addOption(help);
     parser.addOption(showVersion);
+    const auto onOff = [&parser](const char* name, const char* on, const char* off) {
+        parser.addOption({QString::fromLatin1(name), QString::fromLatin1(on)});
+        parser.addOption({QStringLiteral("no-") + QString::fromLatin1(name), QString::fromLatin1(off)});
+    };
+    onOff("shapes", "Shapes on the stones, this time (the key F switches them and remembers).",
+          "No shapes on the stones, this time.");
+    onOff("calm", "Calm effects: no flashing, still stars and band (default: as the desktop asks).",
+          "All effects, whatever the desktop asks.");
 
     CommandLine result;
     if (arguments.size() <= 1) return result; // no arguments (perhaps not even the program's name)
@@ -32,6 +40,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     if (!parser.parse(arguments)) return error(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return error(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    for (const QString& o : parser.optionNames()) {
+        if (o.endsWith(QLatin1String("shapes"))) result.shapes = !o.startsWith(QLatin1String("no-"));
+        if (o.endsWith(QLatin1String("calm"))) result.calm = !o.startsWith(QLatin1String("no-"));
+    }
     if (parser.isSet(help)) {
         result.action = CommandLine::Action::Help;
         // Without an application object Qt cannot know the program's name.

@@ -9,6 +9,7 @@
 #include "game/rules.h"
 #include "game/tform2.h"
 #include "resources/assets.h"
+#include "shapes/shapes.h"
 #include "window/borderless.h"
 
 #include <QCloseEvent>
@@ -296,7 +297,7 @@ void TForm1::frbn(bool b) {
     Image* stones[] = {Image2, Image3, Image4};
     for (int i = 0; i < 3; ++i) {
         sh.blck = b ? faerben(sh.blckTemplate, blockf[std::size_t(i)]) : sh.blckTemplate;
-        if (stones[i]) stones[i]->setPicture(sh.blck);
+        if (stones[i]) stones[i]->setPicture(sh.shapes ? shapes::marked(sh.blck, shapes::markOf(i + 1)) : sh.blck);
     }
 }
 

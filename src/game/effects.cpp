@@ -78,7 +78,7 @@ void TForm2::Timer4Timer() {
     for (int X = 0; X < Columns; ++X) {
         if (gitter[X][row] > 0) {
             gitter[X][row] = cell::Struck;
-            drawToBoard(hlp, C * X + rnd + 1, C * row + oben->height() + 2);
+            drawToBoard(look(hlp, cell::Struck), C * X + rnd + 1, C * row + oben->height() + 2);
             sh.loop.processMessages();
         }
     }

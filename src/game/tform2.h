@@ -8,6 +8,7 @@
 //   setup.cpp     creation of the screen and its first showing
 //   input.cpp     keys, the drop button, the clock click
 //   score_panel.cpp  the best list on the score panel
+//   stone_shapes.cpp shapes on the stones (the key F)
 #include "game/rules.h"
 #include "game/shared.h"
 #include "platform/controls.h"
@@ -128,6 +129,13 @@ public:
     void dreieckMouseUp();
     void Label6MouseDown();
 
+    // ---- shapes on the stones (stone_shapes.cpp)
+    void formen();     // the key F: shapes on or off, kept for the next run
+    void showShapes(); // the board and the stone in play in the look sh.shapes asks for
+    // A stone's picture (tinted template or struck stone) in the current look, for its code.
+    QImage look(const QImage& stone, int code) const;
+    QImage stonePicture(int code) const;
+
     // ---- score list and score file (score_panel.cpp)
     void lesenBL();
     void fehler();
@@ -240,6 +248,14 @@ private:
     void drawToBoard(const QImage& img, int x, int y, const QImage& imgTwin = QImage());
     void fillBoard(const QRect& r);
     void moveStein(int left, int top);
+    // While a landing runs (it draws the stone and moves parts of the board's picture).
+    struct Landing {
+        explicit Landing(TForm2& f);
+        ~Landing();
+        Landing(const Landing&) = delete;
+        Landing& operator=(const Landing&) = delete;
+        TForm2& form;
+    };
 
     Shared& sh;
     GameRandom rng;
@@ -268,6 +284,8 @@ private:
     QString usr;
 
     int stones_ = 0;
+    int landing_ = 0;            // landings under way (one may start inside another's wait)
+    bool shapesPending_ = false; // a change of the look waits for the landing's end
     int game_ = 0; // counts the games started (go)
     bool endAnnounced_ = false; // the program's end has stopped the game (PEnde's first step)
     GameEnd end_ = GameEnd::None;
