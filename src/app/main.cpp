@@ -6,6 +6,7 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "calm/calm.h"
 #include "platform/device_scale.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
@@ -193,6 +194,19 @@ int main(int argc, char** argv) {
     Preferences preferences(Preferences::defaultPath());
     game.shared().shapes = chosen(command.shapes, preferences.shapes());
     game.shared().keepShapes = [&preferences](bool on) { preferences.setShapes(on); };
+    // Calm effects as the command line says, or as the desktop wishes, also when that changes.
+    calm::DesktopMotion motion;
+    bool screensUp = false;
+    if (command.calm) {
+        calm::setWanted(*command.calm);
+    } else {
+        QObject::connect(&motion, &calm::DesktopMotion::changed, &app, [&game, &screensUp](bool on) {
+            calm::setWanted(on);
+            if (screensUp) game.form2().calmChanged();
+        });
+        motion.start();
+        calm::setWanted(motion.calm());
+    }
     instance->onRaise = [&game] { game.bringToFront(); };
     instance->listen();
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
@@ -214,6 +228,7 @@ int main(int argc, char** argv) {
     game.showMessage = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
     game.minimize = [] { minimieren(); };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    screensUp = true;
     watchDisplay();
 
     // An end asked for while the windows were made (a termination signal while a start-up

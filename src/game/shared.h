@@ -35,12 +35,10 @@ struct Shared {
     QImage blck;       // the stone template, tinted with the last colour drawn
     QImage bm;         // scratch bitmap (falling strips) and backdrop tile
 
-    // Beyond the score file's settings (src/preferences): shapes on the stones, kept by
-    // keepShapes when the player switches them; calm effects, from the desktop or the
-    // command line.
+    // Beyond the score file's settings: shapes on the stones (src/shapes), kept by keepShapes
+    // (src/preferences) when the player switches them.
     bool shapes = false;
     std::function<void(bool on)> keepShapes;
-    bool calm = false;
 };
 
 // Plays a cue while the sound is switched on and k is true; a = 0 waits until it has ended,

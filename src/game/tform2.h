@@ -57,7 +57,8 @@ class StarField : public Sprite {
 public:
     explicit StarField(SpriteCanvas& canvas) : Sprite(canvas) {}
     void add(TStern* s) { stars_.push_back(s); }
-    void starChanged(const TStern& s) { changed(s.geometry()); }
+    void starChanged(const TStern& s);
+    void refresh() { changed(geometry()); }
     void paint(QPainter& p, const QRect& area) const override;
 
 private:
@@ -120,6 +121,8 @@ public:
     void Timer6Timer();
     void Timer7Timer();
     void verz();
+    // The wish for calm effects (calm/calm.h) has changed: the effects are drawn anew.
+    void calmChanged();
 
     // ---- input (input.cpp)
     void FormKeyDown(int key);
