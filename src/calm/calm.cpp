@@ -95,11 +95,8 @@ void DesktopMotion::askPortal() {
 #ifdef KADRO_HAVE_DBUS
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    const QString service = QString::fromLatin1(kPortalService), path = QString::fromLatin1(kPortalPath),
-                  iface = QString::fromLatin1(kPortalSettings);
-    bus.connect(service, path, iface, QStringLiteral("SettingChanged"), this,
-                SLOT(portalSettingChanged(QDBusMessage)));
-    QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, QStringLiteral("Read"));
+    QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
+                                                    QString::fromLatin1(kPortalSettings), QStringLiteral("Read"));
     m << QString::fromLatin1(kAppearance) << QString::fromLatin1(kReducedMotion);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(m, kAnswerMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
@@ -109,6 +106,11 @@ void DesktopMotion::askPortal() {
         if (reply.isError()) return;
         portal_ = fromPortal(reply.value());
         settle();
+        // Its changes from now on. Without a sender's name: naming it would make Qt ask the bus
+        // for its owner and wait for the answer.
+        QDBusConnection::sessionBus().connect(QString(), QString::fromLatin1(kPortalPath),
+                                              QString::fromLatin1(kPortalSettings), QStringLiteral("SettingChanged"),
+                                              this, SLOT(portalSettingChanged(QDBusMessage)));
     });
 #endif
 }
