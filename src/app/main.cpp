@@ -5,6 +5,7 @@
 #include "app/quit_on_signal.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
+#include "accessibility/accessibility.h"
 #include "app/tform1.h"
 #include "calm/calm.h"
 #include "platform/device_scale.h"
@@ -125,6 +126,15 @@ bool sendFramesThroughTheSocket() {
     return true;
 }
 
+// For screen readers: the start screen's pictures that are pressed (its buttons, labels and
+// the game screen are described in src/accessibility).
+void describeStartScreen(TForm1& start) {
+    for (Image* sound : {start.noton, start.notok})
+        if (sound) accessibility::pressable(sound); // named by their tool tips
+    for (Image* logo : {start.Image1, start.grauco})
+        if (logo) accessibility::pressable(logo, QCoreApplication::translate("Accessibility", "Titelbild: Animation an oder aus"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +184,9 @@ int main(int argc, char** argv) {
     }
     QApplication::setWindowIcon(assets::windowIcon());
     assets::registerFonts();
+
+    // Screen readers learn the controls the program paints itself.
+    accessibility::install();
 
     QtLoop loop;
     // Every timer of the game on one 10 ms beat: one wake-up and one repaint for all of them.
@@ -229,6 +242,8 @@ int main(int argc, char** argv) {
     game.minimize = [] { minimieren(); };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     screensUp = true;
+    accessibility::describe(game.form2());
+    describeStartScreen(game.form1());
     watchDisplay();
 
     // An end asked for while the windows were made (a termination signal while a start-up

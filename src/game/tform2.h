@@ -179,6 +179,7 @@ public:
     std::function<void(bool active)> onStartScreenLook; // focus changes before the game screen shows
     std::function<bool()> displayNoticeShown; // the display notice is up
     std::function<void()> showDisplayNotice;  // and this shows it
+    std::function<void()> onResultShown;      // a game's end and its result are on the panel
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);

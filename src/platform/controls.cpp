@@ -2,6 +2,7 @@
 
 #include "platform/device_scale.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -94,6 +95,16 @@ void Label::setCaption(const QString& s) {
     caption_ = s;
     fit();
     update();
+    // A screen reader hears the new text; a text read as a value (src/accessibility) also
+    // tells its new value.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent name(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+        if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(this); i && i->valueInterface()) {
+            QAccessibleValueChangeEvent v(this, caption_);
+            QAccessible::updateAccessibility(&v);
+        }
+    }
 }
 
 void Label::setTextColor(TColor c) {
