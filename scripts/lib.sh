@@ -11,7 +11,8 @@ KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
 # Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools.
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
-  desktop-file-utils appstream)
+  desktop-file-utils appstream
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0)
 # Extra packages of the fuzz build (preset fuzz): clang with libFuzzer and the sanitizer runtimes.
 KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -109,6 +109,13 @@ public:
         if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
         return Control::interface_cast(t);
     }
+    // A value to be read, not one to be changed (Qt's default would offer Increase and Decrease).
+    QStringList actionNames() const override {
+        QStringList names = Control::actionNames();
+        names.removeAll(increaseAction());
+        names.removeAll(decreaseAction());
+        return names;
+    }
     QVariant currentValue() const override { return wordsOf(widget()); }
     void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override { return {}; }
@@ -387,6 +394,7 @@ void describe(TForm2& g) {
     pressable(g.dreieck, tr("Fallen lassen"));
     value(g.Label5, tr("Punkte"));
     value(g.Label7, tr("Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten"), true);
+    g.Panel1->setAccessibleName(tr("Anzeige"));
     list(g.Panel1, tr("Punkte-Liste"), g.BL, g.PTl);
     status(&g, tr("Spielstand"));
     g.onResultShown = [&g] { announce(&g, resultText(g)); };
