@@ -166,10 +166,13 @@ void StarField::starChanged(const TStern& s) {
 }
 
 void StarField::paint(QPainter& p, const QRect& area) const {
-    // Calm: every star shines, still, instead of twinkling.
+    // Calm: every star shines, still and softer, instead of twinkling.
     const bool still = calm::wanted();
+    p.save();
+    if (still) p.setOpacity(0.5);
     for (const TStern* s : stars_)
         if ((still || s->lit()) && s->geometry().intersects(area)) drawPart(p, s->picture(), s->geometry().topLeft(), area);
+    p.restore();
 }
 
 } // namespace kadro
