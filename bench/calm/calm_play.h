@@ -17,6 +17,7 @@ struct Watched {
     Board board{};
     int points = 0;
     std::vector<RecordingSound::Played> cues;
+    std::vector<qint64> beamShownMs; // how long the laser's beam was drawn, strike by strike
 };
 
 // Plays `seconds` of game (ending sooner at the game's end) after a 2-second idle start.
@@ -37,6 +38,7 @@ inline Watched watchGame(int seconds, std::uint32_t seed = 4711) {
     QImage frame(f.size(), QImage::Format_RGB32);
     std::uint32_t pick = seed;
     int created = -1;
+    bool beamOn = false;
     const qint64 playFrom = 2000, playTo = playFrom + qint64(seconds) * 1000, end = playTo + 2000;
     SimLoop& loop = screen.loop;
     std::function<void()> beat = [&] {
@@ -61,6 +63,11 @@ inline Watched watchGame(int seconds, std::uint32_t seed = 4711) {
             if (!s->isHidden()) covered.push_back(s->geometry().adjusted(-1, -1, 1, 1));
         if (!f.ell->isHidden()) covered.push_back(f.ell->geometry());
         for (Meter& m : w.meters) m.add(frame, t, covered);
+        if (!f.strich->isHidden()) {
+            if (!beamOn) w.beamShownMs.push_back(0);
+            w.beamShownMs.back() += 10;
+        }
+        beamOn = !f.strich->isHidden();
         if (t + 10 < end) loop.post(t + 10, beat);
     };
     loop.post(10, beat);

@@ -5,6 +5,7 @@
 #include "calm/calm.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,9 +29,12 @@ int main(int argc, char** argv) {
         for (const flashes::Meter& m : w.meters)
             std::printf("%-14s %-5s %12.1f %12.1f %10d %10d\n", qPrintable(m.name()), calm ? "yes" : "no", m.perPixel(),
                         m.perRegion(), m.flashing(), m.overThree());
-        std::printf("(%d s of play, %d laser strikes (the first at %lld ms), %d points; every %d px sampled in the "
-                    "star margins)\n",
-                    seconds, strikes, (long long)firstStrike, w.points, w.meters.front().step());
+        QStringList beam;
+        for (qint64 ms : w.beamShownMs) beam << QString::number(ms);
+        std::printf("(%d s of play, %d laser strikes (the first at %lld ms), beam drawn for [%s] ms, %d points; "
+                    "every %d px sampled in the star margins)\n",
+                    seconds, strikes, (long long)firstStrike, qPrintable(beam.join(QLatin1Char(' '))), w.points,
+                    w.meters.front().step());
     }
     return 0;
 }

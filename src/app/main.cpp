@@ -1,13 +1,14 @@
 // KADRO: the program's entry point. Reads the command line before anything else, refuses a
 // second copy, opens the display (or says clearly that there is none), fits the program to a
 // low screen, and runs the event loop until the program ends.
+#include "accessibility/accessibility.h"
 #include "app/app.h"
 #include "app/quit_on_signal.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
-#include "accessibility/accessibility.h"
 #include "app/tform1.h"
 #include "calm/calm.h"
+#include "controls/pict_btn.h"
 #include "platform/device_scale.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
@@ -126,13 +127,18 @@ bool sendFramesThroughTheSocket() {
     return true;
 }
 
-// For screen readers: the start screen's pictures that are pressed (its buttons, labels and
-// the game screen are described in src/accessibility).
-void describeStartScreen(TForm1& start) {
+// For screen readers: the start screen's pictures that are pressed and the notices' close
+// buttons, which have no words of their own (the rest and the game screen are described in
+// src/accessibility).
+void describeForScreenReaders(App& game) {
+    TForm1& start = game.form1();
     for (Image* sound : {start.noton, start.notok})
         if (sound) accessibility::pressable(sound); // named by their tool tips
     for (Image* logo : {start.Image1, start.grauco})
         if (logo) accessibility::pressable(logo, QCoreApplication::translate("Accessibility", "Titelbild: Animation an oder aus"));
+    for (QWidget* close : {static_cast<QWidget*>(game.form3().aus), static_cast<QWidget*>(game.form4().aus)})
+        if (close) close->setAccessibleName(QCoreApplication::translate("Accessibility", "Schließen"));
+    accessibility::describe(game.form2());
 }
 
 } // namespace
@@ -242,8 +248,7 @@ int main(int argc, char** argv) {
     game.minimize = [] { minimieren(); };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     screensUp = true;
-    accessibility::describe(game.form2());
-    describeStartScreen(game.form1());
+    describeForScreenReaders(game);
     watchDisplay();
 
     // An end asked for while the windows were made (a termination signal while a start-up
