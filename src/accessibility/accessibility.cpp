@@ -25,28 +25,31 @@ const char* const kKind = "kadroAccessible";
 const QString kButton = QStringLiteral("button"), kOut = QStringLiteral("out"), kValue = QStringLiteral("value"),
               kValueButton = QStringLiteral("value button");
 
-QString tr(const char* text) { return QCoreApplication::translate("Accessibility", text); }
+// What a screen reader says, translatable in the context "Accessibility".
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(Accessibility)
+};
 
 QString kindOf(const QObject* o) { return o->property(kKind).toString(); }
 
-struct ListSpec {
+struct ListLabels {
     QString name;
     std::array<QPointer<Label>, 5> names, scores;
 };
-struct StatusSpec {
+struct StatusLine {
     QString name, text;
 };
 // Set by describe() before any screen reader asks; kept while their widgets live.
-QHash<const QObject*, ListSpec>& lists() {
-    static QHash<const QObject*, ListSpec> specs;
-    return specs;
+QHash<const QObject*, ListLabels>& lists() {
+    static QHash<const QObject*, ListLabels> all;
+    return all;
 }
-QHash<const QObject*, StatusSpec>& statuses() {
-    static QHash<const QObject*, StatusSpec> specs;
-    return specs;
+QHash<const QObject*, StatusLine>& statuses() {
+    static QHash<const QObject*, StatusLine> all;
+    return all;
 }
-template <class Spec> void forget(QHash<const QObject*, Spec>& specs, QObject* o) {
-    QObject::connect(o, &QObject::destroyed, o, [&specs](QObject* gone) { specs.remove(gone); });
+template <class Entry> void forget(QHash<const QObject*, Entry>& entries, QObject* o) {
+    QObject::connect(o, &QObject::destroyed, o, [&entries](QObject* gone) { entries.remove(gone); });
 }
 
 QString withoutAccelerators(QString s) {
@@ -166,7 +169,7 @@ public:
     }
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::List; }
-    const ListSpec spec() const { return owner_ ? lists().value(owner_) : ListSpec{}; }
+    const ListLabels labels() const { return owner_ ? lists().value(owner_) : ListLabels{}; }
 
 private:
     std::vector<QAccessible::Id> items_;
@@ -178,7 +181,7 @@ public:
     QAccessibleInterface* parent() const override { return list_; }
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name) return {};
-        const ListSpec s = list_->spec();
+        const ListLabels s = list_->labels();
         const Label* name = s.names[std::size_t(place_)];
         const Label* score = s.scores[std::size_t(place_)];
         if (!name || !score) return {};
@@ -188,17 +191,17 @@ public:
         QString who = name->caption();
         who.remove(QRegularExpression(QStringLiteral("^\\d+\\s+"))).remove(QRegularExpression(QStringLiteral("\\.+$")));
         who = who.trimmed();
-        if (who.isEmpty()) who = tr("frei");
+        if (who.isEmpty()) who = Words::tr("frei");
         if (parts.size() == 2)
-            return tr("%1. %2, %3 Punkte, %4 Sekunden")
+            return Words::tr("%1. %2, %3 Punkte, %4 Sekunden")
                 .arg(place_ + 1)
                 .arg(who)
                 .arg(parts[0].toInt())
                 .arg(parts[1].toInt());
-        return tr("%1. %2, %3").arg(place_ + 1).arg(who, score->caption());
+        return Words::tr("%1. %2, %3").arg(place_ + 1).arg(who, score->caption());
     }
     QRect rect() const override {
-        const ListSpec s = list_->spec();
+        const ListLabels s = list_->labels();
         return globalRect(s.names[std::size_t(place_)]).united(globalRect(s.scores[std::size_t(place_)]));
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -235,7 +238,7 @@ public:
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_.data()); }
     QString text(QAccessible::Text t) const override {
         if (!owner_) return {};
-        const StatusSpec s = statuses().value(owner_);
+        const StatusLine s = statuses().value(owner_);
         if (t == QAccessible::Name) return s.text.isEmpty() ? s.name : s.text;
         if (t == QAccessible::Description) return s.text;
         return {};
@@ -333,7 +336,7 @@ void value(Label* label, const QString& what, bool pressable) {
 }
 
 void list(QWidget* panel, const QString& name, const std::array<Label*, 5>& names, const std::array<Label*, 5>& scores) {
-    ListSpec s;
+    ListLabels s;
     s.name = name;
     for (std::size_t i = 0; i < 5; ++i) {
         s.names[i] = names[i];
@@ -345,7 +348,7 @@ void list(QWidget* panel, const QString& name, const std::array<Label*, 5>& name
 
 void status(QWidget* window, const QString& name) {
     if (!statuses().contains(window)) forget(statuses(), window);
-    statuses().insert(window, StatusSpec{name, {}});
+    statuses().insert(window, StatusLine{name, {}});
 }
 
 QString statusText(const QWidget* window) { return statuses().value(window).text; }
@@ -378,9 +381,10 @@ QString resultText(const TForm2& g) {
     if (!g.gewinn->isHidden())
         for (std::size_t i = 0; i < 5; ++i)
             if (g.PTl[i]->y() - kGewinnAbove == g.gewinn->y()) place = int(i) + 1;
-    QString text = place ? tr("Spiel beendet: %1 Punkte, Platz %2").arg(digits.toInt()).arg(place)
-                         : tr("Spiel beendet: %1 Punkte").arg(digits.toInt());
-    if (!message.isEmpty() && message != QLatin1String("Spiel beendet")) text = message + QStringLiteral(". ") + text;
+    QString text = place ? Words::tr("Spiel beendet: %1 Punkte, Platz %2").arg(digits.toInt()).arg(place)
+                         : Words::tr("Spiel beendet: %1 Punkte").arg(digits.toInt());
+    // A game the player stopped says only that; the other ends say how they came.
+    if (!message.isEmpty() && g.lastEnd() != GameEnd::Stopped) text = message + QStringLiteral(". ") + text;
     return text;
 }
 
@@ -391,12 +395,12 @@ void describe(TForm2& g) {
     leaveOut(g.ell);
     // The list's headings; every place of the list says what it holds.
     for (QWidget* heading : std::initializer_list<QWidget*>{g.Label8, g.Label9, g.Label11}) leaveOut(heading);
-    pressable(g.dreieck, tr("Fallen lassen"));
-    value(g.Label5, tr("Punkte"));
-    value(g.Label7, tr("Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten"), true);
-    g.Panel1->setAccessibleName(tr("Anzeige"));
-    list(g.Panel1, tr("Punkte-Liste"), g.BL, g.PTl);
-    status(&g, tr("Spielstand"));
+    pressable(g.dreieck, Words::tr("Fallen lassen"));
+    value(g.Label5, Words::tr("Punkte"));
+    value(g.Label7, Words::tr("Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten"), true);
+    g.Panel1->setAccessibleName(Words::tr("Anzeige"));
+    list(g.Panel1, Words::tr("Punkte-Liste"), g.BL, g.PTl);
+    status(&g, Words::tr("Spielstand"));
     g.onResultShown = [&g] { announce(&g, resultText(g)); };
 }
 
