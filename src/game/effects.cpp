@@ -69,7 +69,7 @@ void TForm2::Timer4Timer() {
     pause(160);
     if (newGameSince(game)) return;
     strich->move(strich->x(), laser->y() + 23);
-    // Calm: the beam's 70 ms flash is not drawn; the struck row shows what it did.
+    // Calm: the beam, a flash, is not drawn; the struck row shows what it did.
     if (!calm::wanted()) strich->show();
     strich->raise();
     laserda = true;
