@@ -65,7 +65,7 @@ QString wordsOf(const QWidget* w) {
     if (const auto* p = qobject_cast<const TPictBtn*>(w))
         return p->caption().isEmpty() ? p->toolTip() : withoutAccelerators(p->caption());
     if (const auto* l = qobject_cast<const Label*>(w)) return l->caption();
-    if (w->isWindow()) return w->windowTitle().trimmed();
+    if (qobject_cast<const Form*>(w)) return w->windowTitle().trimmed();
     return w->toolTip();
 }
 
@@ -80,9 +80,16 @@ void press(QWidget* w) {
 
 QRect globalRect(const QWidget* w) { return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect(); }
 
-class Control : public QAccessibleWidget {
+// A control of the program's own. What it is may be said after Qt has made its interface (a
+// screen reader can ask as soon as a window shows), so its role, its actions and whether it is
+// a value are read from the widget whenever they are asked for.
+class Control : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    Control(QWidget* w, QAccessible::Role r, bool pressable) : QAccessibleWidget(w, r), pressable_(pressable) {}
+    Control(QWidget* w, QAccessible::Role r) : QAccessibleWidget(w, r) {}
+    QAccessible::Role role() const override {
+        if (qobject_cast<const Image*>(widget())) return kindOf(widget()) == kButton ? QAccessible::Button : QAccessible::Graphic;
+        return QAccessibleWidget::role();
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
             const QString own = widget()->accessibleName();
@@ -90,40 +97,41 @@ public:
         }
         return QAccessibleWidget::text(t);
     }
-    QStringList actionNames() const override {
-        return pressable_ ? QStringList{pressAction()} : QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override {
-        if (pressable_ && action == pressAction() && widget()->isEnabled())
-            press(widget());
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    bool pressable_;
-};
-
-// A text read as a value: the clock, the points.
-class ValueText : public Control, public QAccessibleValueInterface {
-public:
-    ValueText(QWidget* w, bool pressable) : Control(w, QAccessible::StaticText, pressable) {}
     void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        return Control::interface_cast(t);
+        if (t == QAccessible::ValueInterface) return isValue() ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
+        return QAccessibleWidget::interface_cast(t);
     }
-    // A value to be read, not one to be changed (Qt's default would offer Increase and Decrease).
     QStringList actionNames() const override {
-        QStringList names = Control::actionNames();
+        if (pressable()) return {pressAction()};
+        // A value is to be read, not changed (Qt would offer Increase and Decrease).
+        QStringList names = QAccessibleWidget::actionNames();
         names.removeAll(increaseAction());
         names.removeAll(decreaseAction());
         return names;
     }
+    void doAction(const QString& action) override {
+        if (pressable() && action == pressAction() && widget()->isEnabled())
+            press(widget());
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    // The value of a text read as one: the clock, the points.
     QVariant currentValue() const override { return wordsOf(widget()); }
     void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override { return {}; }
     QVariant minimumValue() const override { return {}; }
     QVariant minimumStepSize() const override { return {}; }
+
+private:
+    bool isValue() const {
+        const QString kind = kindOf(widget());
+        return kind == kValue || kind == kValueButton;
+    }
+    bool pressable() const {
+        const QString kind = kindOf(widget());
+        return qobject_cast<const TFarbButton*>(widget()) || qobject_cast<const TPictBtn*>(widget()) ||
+               kind == kButton || kind == kValueButton;
+    }
 };
 
 // An object of the tree without a widget of its own, shown while its owner is.
@@ -250,7 +258,7 @@ public:
 // A window or a panel: its controls, without those left out, and what it has beyond them.
 class Container : public Control {
 public:
-    Container(QWidget* w, QAccessible::Role r) : Control(w, r, false) {}
+    Container(QWidget* w, QAccessible::Role r) : Control(w, r) {}
     ~Container() override {
         for (QAccessible::Id id : extras_) QAccessible::deleteAccessibleInterface(id);
     }
@@ -299,16 +307,11 @@ private:
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
-    const QString kind = kindOf(object);
     if (className == QLatin1String("kadro::TFarbButton") || className == QLatin1String("kadro::TPictBtn"))
-        return new Control(w, QAccessible::Button, true);
-    if (className == QLatin1String("kadro::Label")) {
-        if (kind == kValue || kind == kValueButton) return new ValueText(w, kind == kValueButton);
-        return new Control(w, QAccessible::StaticText, false);
-    }
-    if (className == QLatin1String("kadro::Image"))
-        return kind == kButton ? new Control(w, QAccessible::Button, true) : new Control(w, QAccessible::Graphic, false);
-    if (className == QLatin1String("kadro::SpriteCanvas")) return new Control(w, QAccessible::Graphic, false);
+        return new Control(w, QAccessible::Button);
+    if (className == QLatin1String("kadro::Label")) return new Control(w, QAccessible::StaticText);
+    if (className == QLatin1String("kadro::Image") || className == QLatin1String("kadro::SpriteCanvas"))
+        return new Control(w, QAccessible::Graphic); // a button once it is said to be pressable
     if (className == QLatin1String("kadro::Panel")) return new Container(w, QAccessible::Pane);
     if (className == QLatin1String("kadro::Form")) return new Container(w, QAccessible::Window);
     return nullptr;

@@ -205,7 +205,16 @@ TEST(AccessibleControls, ButtonsOutsideTheGameScreenAreNamedByTheirWords) {
     Image picture;
     picture.setToolTip(QStringLiteral("Ton ein / aus"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture)->role(), QAccessible::Graphic);
+    // Said after its interface was made (a screen reader asks as soon as a window shows).
     accessibility::pressable(&picture);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture)->role(), QAccessible::Button);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture)->text(QAccessible::Name), QStringLiteral("Ton ein / aus"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&picture)->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    Label clock;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&clock)->valueInterface(), nullptr);
+    accessibility::value(&clock, QStringLiteral("Zeit"));
+    EXPECT_NE(QAccessible::queryAccessibleInterface(&clock)->valueInterface(), nullptr);
     Image other;
     accessibility::pressable(&other, QStringLiteral("Titelbild"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&other)->role(), QAccessible::Button);
