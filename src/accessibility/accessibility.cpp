@@ -22,8 +22,8 @@ namespace {
 
 // What a control is for a screen reader, as a dynamic property of the widget.
 const char* const kKind = "kadroAccessible";
-const QString kButton = QStringLiteral("button"), kOut = QStringLiteral("out"), kValue = QStringLiteral("value"),
-              kValueButton = QStringLiteral("value button");
+const QString kButton = QStringLiteral("button"), kOut = QStringLiteral("out"),
+              kPressableText = QStringLiteral("pressable text");
 
 // What a screen reader says, translatable in the context "Accessibility".
 struct Words {
@@ -81,9 +81,12 @@ void press(QWidget* w) {
 QRect globalRect(const QWidget* w) { return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect(); }
 
 // A control of the program's own. What it is may be said after Qt has made its interface (a
-// screen reader can ask as soon as a window shows), so its role, its actions and whether it is
-// a value are read from the widget whenever they are asked for.
-class Control : public QAccessibleWidget, public QAccessibleValueInterface {
+// screen reader can ask as soon as a window shows), so its role and its actions are read from
+// the widget whenever they are asked for.
+//
+// The clock and the points are texts, not values: Qt's AT-SPI bridge would make a value a number
+// ("4:05" reads as 0) and offer to raise and lower it. A text tells its changes by NameChanged.
+class Control : public QAccessibleWidget {
 public:
     Control(QWidget* w, QAccessible::Role r) : QAccessibleWidget(w, r) {}
     QAccessible::Role role() const override {
@@ -97,17 +100,8 @@ public:
         }
         return QAccessibleWidget::text(t);
     }
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface) return isValue() ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
-        return QAccessibleWidget::interface_cast(t);
-    }
     QStringList actionNames() const override {
-        if (pressable()) return {pressAction()};
-        // A value is to be read, not changed (Qt would offer Increase and Decrease).
-        QStringList names = QAccessibleWidget::actionNames();
-        names.removeAll(increaseAction());
-        names.removeAll(decreaseAction());
-        return names;
+        return pressable() ? QStringList{pressAction()} : QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
         if (pressable() && action == pressAction() && widget()->isEnabled())
@@ -115,22 +109,11 @@ public:
         else
             QAccessibleWidget::doAction(action);
     }
-    // The value of a text read as one: the clock, the points.
-    QVariant currentValue() const override { return wordsOf(widget()); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return {}; }
-    QVariant minimumValue() const override { return {}; }
-    QVariant minimumStepSize() const override { return {}; }
-
 private:
-    bool isValue() const {
-        const QString kind = kindOf(widget());
-        return kind == kValue || kind == kValueButton;
-    }
     bool pressable() const {
         const QString kind = kindOf(widget());
         return qobject_cast<const TFarbButton*>(widget()) || qobject_cast<const TPictBtn*>(widget()) ||
-               kind == kButton || kind == kValueButton;
+               kind == kButton || kind == kPressableText;
     }
 };
 
@@ -333,8 +316,8 @@ void pressable(QWidget* picture, const QString& name) {
 
 void leaveOut(QWidget* w) { w->setProperty(kKind, kOut); }
 
-void value(Label* label, const QString& what, bool pressable) {
-    label->setProperty(kKind, pressable ? kValueButton : kValue);
+void changing(Label* label, const QString& what, bool pressable) {
+    if (pressable) label->setProperty(kKind, kPressableText);
     label->setAccessibleDescription(what);
 }
 
@@ -399,8 +382,8 @@ void describe(TForm2& g) {
     // The list's headings; every place of the list says what it holds.
     for (QWidget* heading : std::initializer_list<QWidget*>{g.Label8, g.Label9, g.Label11}) leaveOut(heading);
     pressable(g.dreieck, Words::tr("Fallen lassen"));
-    value(g.Label5, Words::tr("Punkte"));
-    value(g.Label7, Words::tr("Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten"), true);
+    changing(g.Label5, Words::tr("Punkte"));
+    changing(g.Label7, Words::tr("Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten"), true);
     g.Panel1->setAccessibleName(Words::tr("Anzeige"));
     list(g.Panel1, Words::tr("Punkte-Liste"), g.BL, g.PTl);
     status(&g, Words::tr("Spielstand"));

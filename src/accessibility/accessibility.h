@@ -1,7 +1,7 @@
 #pragma once
 // Screen readers: every control a person can press has a name and a role through Qt's
-// accessibility (QAccessible), the labels are text, the score list is a list of its five places,
-// the clock and the points are text that tells its changes, and the end of a game is announced.
+// accessibility (QAccessible), the labels are text (which tells its changes: NameChanged), the
+// score list is a list of its five places, and the end of a game is announced.
 // The controls paint themselves, so Qt knows nothing of them by itself: install() gives it the
 // interfaces, describe() what a screen's pictures and shadow texts are.
 #include <QString>
@@ -24,8 +24,8 @@ void install();
 void pressable(QWidget* picture, const QString& name = {});
 // Not there for a screen reader: a second copy of a text (its shadow), a backdrop.
 void leaveOut(QWidget* w);
-// A text whose changes are read as a value (the clock, the points); `what` says what it is.
-void value(Label* label, const QString& what, bool pressable = false);
+// A text whose changes matter (the clock, the points); `what` says what it is.
+void changing(Label* label, const QString& what, bool pressable = false);
 // The labels of `panel` that form a list: one place per row, its name and its score.
 void list(QWidget* panel, const QString& name, const std::array<Label*, 5>& names, const std::array<Label*, 5>& scores);
 // A status line of `window` whose changes are announced, empty until the first.

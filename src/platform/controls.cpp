@@ -95,15 +95,10 @@ void Label::setCaption(const QString& s) {
     caption_ = s;
     fit();
     update();
-    // A screen reader hears the new text; a text read as a value (src/accessibility) also
-    // tells its new value.
+    // A screen reader hears the new text (src/accessibility: a label's name is its text).
     if (QAccessible::isActive()) {
         QAccessibleEvent name(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&name);
-        if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(this); i && i->valueInterface()) {
-            QAccessibleValueChangeEvent v(this, caption_);
-            QAccessible::updateAccessibility(&v);
-        }
     }
 }
 

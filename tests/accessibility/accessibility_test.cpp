@@ -7,7 +7,6 @@
 #include "controls/pict_btn.h"
 
 #include <QAccessible>
-#include <QAccessibleValueChangeEvent>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -133,17 +132,17 @@ TEST_F(Accessible, TheClockAndThePointsTellTheirChanges) {
     form->startClick();
     QAccessibleInterface* points = of(form->Label5);
     QAccessibleInterface* clock = of(form->Label7);
-    ASSERT_TRUE(points->valueInterface());
-    ASSERT_TRUE(clock->valueInterface());
+    EXPECT_EQ(points->role(), QAccessible::StaticText);
     EXPECT_EQ(points->text(QAccessible::Description), QStringLiteral("Punkte"));
+    // Texts, not numbers to be changed: no value interface, which would offer Increase.
+    EXPECT_EQ(points->valueInterface(), nullptr);
+    EXPECT_EQ(clock->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     events.clear();
     dropInto(3);
     EXPECT_EQ(points->text(QAccessible::Name), QStringLiteral("001"));
-    EXPECT_EQ(points->valueInterface()->currentValue().toString(), QStringLiteral("001"));
     EXPECT_GE(count(QAccessible::NameChanged, form->Label5), 1);
-    EXPECT_GE(count(QAccessible::ValueChanged, form->Label5), 1);
     run(2500); // the clock starts at the next stone's first bounce
-    EXPECT_GE(count(QAccessible::ValueChanged, form->Label7), 1);
+    EXPECT_GE(count(QAccessible::NameChanged, form->Label7), 1);
     EXPECT_EQ(clock->text(QAccessible::Name), form->clockCaption());
     // The clock is pressed like the mouse presses it: the other format.
     const QString seconds = form->clockCaption();
@@ -212,9 +211,10 @@ TEST(AccessibleControls, ButtonsOutsideTheGameScreenAreNamedByTheirWords) {
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(&picture)->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::pressAction()));
     Label clock;
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&clock)->valueInterface(), nullptr);
-    accessibility::value(&clock, QStringLiteral("Zeit"));
-    EXPECT_NE(QAccessible::queryAccessibleInterface(&clock)->valueInterface(), nullptr);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&clock)->actionInterface()->actionNames().isEmpty());
+    accessibility::changing(&clock, QStringLiteral("Zeit"), true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&clock)->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()});
     Image other;
     accessibility::pressable(&other, QStringLiteral("Titelbild"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&other)->role(), QAccessible::Button);
