@@ -86,10 +86,16 @@ void portalPlays() {
     EXPECT_TRUE(m.calm());
     EXPECT_EQ(portal.reads, 1);
 
-    // The player turns the wish off in the desktop's settings while the game runs.
-    emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"),
-                               QDBusVariant(QVariant(uint(0))));
-    ASSERT_TRUE(changeWithin(m, 5000));
+    // The player turns the wish off in the desktop's settings while the game runs. The game
+    // subscribes once the answer is in, and the bus takes that subscription in its own time:
+    // the portal says it again until it is heard.
+    bool heard = false;
+    for (int i = 0; i < 50 && !heard; ++i) {
+        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"),
+                                   QDBusVariant(QVariant(uint(0))));
+        heard = changeWithin(m, 100);
+    }
+    ASSERT_TRUE(heard);
     EXPECT_FALSE(m.calm());
     // Other settings are not this one.
     emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
