@@ -16,7 +16,8 @@ KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev pytho
   xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
   desktop-file-utils appstream
   weston qt6-wayland
-  debhelper dpkg-dev lintian man-db qpdf)
+  debhelper dpkg-dev lintian man-db qpdf
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0)
 # Extra packages of the fuzz build (preset fuzz): clang with libFuzzer and the sanitizer runtimes.
 KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

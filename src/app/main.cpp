@@ -1,17 +1,21 @@
 // KADRO: the program's entry point. Reads the command line before anything else, refuses a
 // second copy, opens the display (or says clearly that there is none), fits the program to a
 // low screen, and runs the event loop until the program ends.
+#include "accessibility/accessibility.h"
 #include "app/app.h"
 #include "app/quit_on_signal.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "language/language.h"
+#include "calm/calm.h"
+#include "controls/pict_btn.h"
 #include "platform/device_scale.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
 #include "platform/sharp.h"
 #include "platform/sound.h"
+#include "preferences/preferences.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
 
@@ -136,6 +140,20 @@ void readTextAsUtf8() {
         if (std::setlocale(LC_CTYPE, name.constData())) return;
 }
 
+// For screen readers: the start screen's pictures that are pressed and the notices' close
+// buttons, which have no words of their own (the rest and the game screen are described in
+// src/accessibility).
+void describeForScreenReaders(App& game) {
+    TForm1& start = game.form1();
+    for (Image* sound : {start.noton, start.notok})
+        if (sound) accessibility::pressable(sound); // named by their tool tips
+    for (Image* logo : {start.Image1, start.grauco})
+        if (logo) accessibility::pressable(logo, QCoreApplication::translate("Accessibility", "Titelbild: Animation an oder aus"));
+    for (QWidget* close : {static_cast<QWidget*>(game.form3().aus), static_cast<QWidget*>(game.form4().aus)})
+        if (close) close->setAccessibleName(QCoreApplication::translate("Accessibility", "Schließen"));
+    accessibility::describe(game.form2());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +211,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(assets::windowIcon());
     assets::registerFonts();
 
+    // Screen readers learn the controls the program paints itself.
+    accessibility::install();
+
     QtLoop loop;
     // Every timer of the game on one 10 ms beat: one wake-up and one repaint for all of them.
     loop.setGrid(10);
@@ -214,6 +235,23 @@ int main(int argc, char** argv) {
             QMessageBox::critical(nullptr, QStringLiteral("KALEIDROP"), message);
     };
     game.exitLoop = [](int code) { QCoreApplication::exit(code); };
+    // The look: shapes as stored (or as the command line says, for this run).
+    Preferences preferences(Preferences::defaultPath());
+    game.shared().shapes = chosen(command.shapes, preferences.shapes());
+    game.shared().keepShapes = [&preferences](bool on) { preferences.setShapes(on); };
+    // Calm effects as the command line says, or as the desktop wishes, also when that changes.
+    calm::DesktopMotion motion;
+    bool screensUp = false;
+    if (command.calm) {
+        calm::setWanted(*command.calm);
+    } else {
+        QObject::connect(&motion, &calm::DesktopMotion::changed, &app, [&game, &screensUp](bool on) {
+            calm::setWanted(on);
+            if (screensUp) game.form2().calmChanged();
+        });
+        motion.start();
+        calm::setWanted(motion.calm());
+    }
     instance->onRaise = [&game] { game.bringToFront(); };
     instance->listen();
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
@@ -236,6 +274,8 @@ int main(int argc, char** argv) {
     game.showMessage = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
     game.minimize = [] { minimieren(); };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    screensUp = true;
+    describeForScreenReaders(game);
     watchDisplay();
 
     // An end asked for while the windows were made (Esc while a start-up message was open) has

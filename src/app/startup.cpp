@@ -26,6 +26,14 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     parser.addOption(help);
     parser.addOption(showVersion);
     parser.addOption(speak);
+    const auto onOff = [&parser](const char* name, const char* on, const char* off) {
+        parser.addOption({QString::fromLatin1(name), QString::fromLatin1(on)});
+        parser.addOption({QStringLiteral("no-") + QString::fromLatin1(name), QString::fromLatin1(off)});
+    };
+    onOff("shapes", "Shapes on the stones, this time (the key F switches them and remembers).",
+          "No shapes on the stones, this time.");
+    onOff("calm", "Calm effects: no flashing, still stars and band (default: as the desktop asks).",
+          "All effects, whatever the desktop asks.");
 
     CommandLine result;
     if (arguments.size() <= 1) return result; // no arguments (perhaps not even the program's name)
@@ -42,6 +50,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     if (parser.isSet(speak) && !language::available().contains(result.language))
         return error(QStringLiteral("unknown language '%1' (%2).")
                          .arg(result.language, language::available().join(QStringLiteral(", "))));
+    for (const QString& o : parser.optionNames()) {
+        if (o.endsWith(QLatin1String("shapes"))) result.shapes = !o.startsWith(QLatin1String("no-"));
+        if (o.endsWith(QLatin1String("calm"))) result.calm = !o.startsWith(QLatin1String("no-"));
+    }
     if (parser.isSet(help)) {
         result.action = CommandLine::Action::Help;
         // Without an application object Qt cannot know the program's name.

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kadro {
 
@@ -19,10 +20,12 @@ struct CommandLine {
     QString language;
     // 0 after the help and the version, 2 after a bad command line.
     int exitCode() const { return action == Action::Error ? 2 : 0; }
+    // --shapes / --no-shapes and --calm / --no-calm, when given (the last one counts).
+    std::optional<bool> shapes, calm;
 };
 
-// arguments: the whole command line, the program's name first. The game takes only --help
-// and --version (and their short forms) and --language; Qt's own options are refused like any other, the
+// arguments: the whole command line, the program's name first. The game takes --help and
+// --version (and their short forms), --language and the look's options above; Qt's own options are refused like any other, the
 // environment (QT_QPA_PLATFORM, DISPLAY) chooses the window system.
 CommandLine parseCommandLine(const QStringList& arguments, const QString& version);
 

@@ -11,6 +11,7 @@
 #include "language/language.h"
 #include "platform/sharp.h"
 #include "resources/assets.h"
+#include "shapes/shapes.h"
 #include "window/borderless.h"
 
 #include <QCloseEvent>
@@ -272,7 +273,7 @@ void TForm1::frbn(bool b) {
     Image* stones[] = {Image2, Image3, Image4};
     for (int i = 0; i < 3; ++i) {
         sh.blck = b ? faerben(sh.blckTemplate, blockf[std::size_t(i)]) : sh.blckTemplate;
-        if (stones[i]) stones[i]->setPicture(sh.blck);
+        if (stones[i]) stones[i]->setPicture(sh.shapes ? shapes::marked(sh.blck, shapes::markOf(i + 1)) : sh.blck);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/device_scale.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,8 +108,13 @@ void TFarbButton::setWords(const QStringList& lines) {
 }
 
 void TFarbButton::setWords(const QString& text) {
+    const QStringList before = words_;
     words_ = wordsFrom(text);
     update();
+    if (words_ != before && QAccessible::isActive()) {
+        QAccessibleEvent name(this, QAccessible::NameChanged); // "Start" becomes "Stop"
+        QAccessible::updateAccessibility(&name);
+    }
 }
 
 void TFarbButton::setShowAccelChar(bool on) {

@@ -80,14 +80,14 @@ void TForm2::erstellen() {
     QImage pic(C * breite, C, QImage::Format_RGB32);
     const int c1 = fb(-1);
     int tag = c1 + 1;
-    QImage first = sh.blck, second;
+    QImage first = look(sh.blck, c1 + 1), second;
     {
         QPainter p(&pic);
-        p.drawImage(0, 0, sh.blck);
+        p.drawImage(0, 0, first);
         if (breite == 2) {
             const int c2 = fb(c1);
-            p.drawImage(C, 0, sh.blck);
-            second = sh.blck;
+            second = look(sh.blck, c2 + 1);
+            p.drawImage(C, 0, second);
             tag |= (c2 + 1) << 4;
         }
     }
@@ -115,16 +115,16 @@ void TForm2::setCell(int x, int y, int code) {
     if (code == cell::Empty)
         rc(i, j);
     else if (code == cell::Struck)
-        drawToBoard(hlp, i, j);
+        drawToBoard(look(hlp, code), i, j);
     else if (code >= 1 && code <= 7)
-        drawToBoard(faerben(sh.blckTemplate, blockf[std::size_t(code - 1)]), i, j);
+        drawToBoard(stonePicture(code), i, j);
 }
 
 void TForm2::setStone(int c1, int c2) {
     breite = c2 ? 2 : 1;
     QImage pic(C * breite, C, QImage::Format_RGB32);
-    const QImage first = faerben(sh.blckTemplate, blockf[std::size_t(c1 - 1)]);
-    const QImage second = c2 ? faerben(sh.blckTemplate, blockf[std::size_t(c2 - 1)]) : QImage();
+    const QImage first = stonePicture(c1);
+    const QImage second = c2 ? stonePicture(c2) : QImage();
     {
         QPainter p(&pic);
         p.drawImage(0, 0, first);

@@ -1,4 +1,5 @@
 // Sound cues and the sound switch; the laser that strikes rows, the lane band, the stars.
+#include "calm/calm.h"
 #include "controls/pict_btn.h"
 #include "game/pictures.h"
 #include "game/tform2.h"
@@ -68,7 +69,8 @@ void TForm2::Timer4Timer() {
     pause(160);
     if (newGameSince(game)) return;
     strich->move(strich->x(), laser->y() + 23);
-    strich->show();
+    // Calm: the beam, a flash, is not drawn; the struck row shows what it did.
+    if (!calm::wanted()) strich->show();
     strich->raise();
     laserda = true;
     wave(QStringLiteral("laser"), 1, true);
@@ -78,7 +80,7 @@ void TForm2::Timer4Timer() {
     for (int X = 0; X < Columns; ++X) {
         if (gitter[X][row] > 0) {
             gitter[X][row] = cell::Struck;
-            drawToBoard(hlp, C * X + rnd + 1, C * row + oben->height() + 2);
+            drawToBoard(look(hlp, cell::Struck), C * X + rnd + 1, C * row + oben->height() + 2);
             sh.loop.processMessages();
         }
     }
@@ -103,7 +105,7 @@ void TForm2::Timer7Timer() {
 
 void TForm2::Timer5Timer() {
     // The band picture is drawn at its offset; nothing else of the play area is repainted.
-    band->setOffset(QPoint(bandl, 0));
+    band->setOffset(QPoint(calm::wanted() ? 0 : bandl, 0)); // calm: the band stays
     if (bandl < -57)
         bandl = 0;
     else
@@ -128,6 +130,18 @@ TStern::TStern(StarField& field, Loop& loop, GameRandom& rng)
 
 TStern::~TStern() = default;
 
+// ---------------------------------------------------------------- calm effects
+
+void TForm2::calmChanged() {
+    // Only what is drawn follows; the timers run on as they were.
+    if (calm::wanted()) strich->hide();
+    band->setOffset(QPoint(calm::wanted() ? 0 : bandl, 0));
+    starsLeft->refresh();
+    starsRight->refresh();
+}
+
+// ---------------------------------------------------------------- TStern
+
 void TStern::setzeit(unsigned c) {
     if (FZ != 0) return;
     FZ = c;
@@ -147,9 +161,18 @@ void TStern::move(int left, int top) {
     if (lit()) field_.starChanged(*this);
 }
 
+void StarField::starChanged(const TStern& s) {
+    if (!calm::wanted()) changed(s.geometry()); // still stars do not change
+}
+
 void StarField::paint(QPainter& p, const QRect& area) const {
+    // Calm: every star shines, still and softer, instead of twinkling.
+    const bool still = calm::wanted();
+    p.save();
+    if (still) p.setOpacity(0.5);
     for (const TStern* s : stars_)
-        if (s->lit() && s->geometry().intersects(area)) drawPart(p, s->picture(), s->geometry().topLeft(), area);
+        if ((still || s->lit()) && s->geometry().intersects(area)) drawPart(p, s->picture(), s->geometry().topLeft(), area);
+    p.restore();
 }
 
 } // namespace kadro

@@ -55,6 +55,7 @@ void TForm2::startClick() {
         Panel1->raise();
         l10();
         leer();
+        if (onResultShown) onResultShown();
     } else {
         go();
         Panel1->hide();
@@ -121,6 +122,7 @@ void TForm2::komplett(const QString& txt, const QString& tn) {
     dreieck->setPicture(pictures::bitmap(QStringLiteral("dreik")));
     dreioben();
     geradeeben = true;
+    if (onResultShown) onResultShown();
 }
 
 void TForm2::durch() {

@@ -35,6 +35,7 @@ void TForm2::FormKeyUp(int key) {
         PEnde();
         return;
     case 'L': laut(); return;
+    case 'F': formen(); return;
     case 'M':
         minblau();
         return;

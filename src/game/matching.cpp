@@ -93,7 +93,7 @@ void TForm2::testen(int s, int z, int /*b*/) {
         s = s + 1;
         if (gitter[s][z + 1] > 0) return;
         sh.blck = faerben(sh.blckTemplate, blockf[std::size_t(stein->tag() - 1)]);
-        stein->setPicture(sh.blck);
+        stein->setPicture(look(sh.blck, stein->tag()));
         moveStein(C * s + links + 1, stein->y());
         reihedurch();
     }

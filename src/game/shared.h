@@ -41,6 +41,11 @@ struct Shared {
     QImage blckTemplate; // the stone template as the resource holds it
     QImage blck;       // the stone template, tinted with the last colour drawn
     QImage bm;         // scratch bitmap (falling strips) and backdrop tile
+
+    // Beyond the score file's settings: shapes on the stones (src/shapes), kept by keepShapes
+    // (src/preferences) when the player switches them.
+    bool shapes = false;
+    std::function<void(bool on)> keepShapes;
 };
 
 // Plays a cue while the sound is switched on and k is true; a = 0 waits until it has ended,

@@ -59,6 +59,7 @@ void TForm2::Timer2Timer() {
     if (!notfrei()) return;
 
     // Landing.
+    const Landing landing(*this);
     const int game = game_;
     Timer2->setInterval(0);
     gitter[spalte][Y] = stein->tag() & 7;

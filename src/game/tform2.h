@@ -8,6 +8,7 @@
 //   setup.cpp     creation of the screen and its first showing
 //   input.cpp     keys, the drop button, the clock click
 //   score_panel.cpp  the best list on the score panel
+//   stone_shapes.cpp shapes on the stones (the key F)
 #include "game/rules.h"
 #include "game/shared.h"
 #include "platform/controls.h"
@@ -56,7 +57,8 @@ class StarField : public Sprite {
 public:
     explicit StarField(SpriteCanvas& canvas) : Sprite(canvas) {}
     void add(TStern* s) { stars_.push_back(s); }
-    void starChanged(const TStern& s) { changed(s.geometry()); }
+    void starChanged(const TStern& s);
+    void refresh() { changed(geometry()); }
     void paint(QPainter& p, const QRect& area) const override;
 
 private:
@@ -119,6 +121,8 @@ public:
     void Timer6Timer();
     void Timer7Timer();
     void verz();
+    // The wish for calm effects (calm/calm.h) has changed: the effects are drawn anew.
+    void calmChanged();
 
     // ---- input (input.cpp)
     void FormKeyDown(int key);
@@ -127,6 +131,13 @@ public:
     void dreieckMouseDown();
     void dreieckMouseUp();
     void Label6MouseDown();
+
+    // ---- shapes on the stones (stone_shapes.cpp)
+    void formen();     // the key F: shapes on or off, kept for the next run
+    void showShapes(); // the board and the stone in play in the look sh.shapes asks for
+    // A stone's picture (tinted template or struck stone) in the current look, for its code.
+    QImage look(const QImage& stone, int code) const;
+    QImage stonePicture(int code) const;
 
     // ---- score list and score file (score_panel.cpp)
     void lesenBL();
@@ -175,6 +186,7 @@ public:
     std::function<bool()> stillShown;
     // How long a window manager may take to minimise before the request counts as ignored.
     static constexpr int kMinimiseCheckMs = 500;
+    std::function<void()> onResultShown;      // a game's end and its result are on the panel
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);
@@ -252,6 +264,14 @@ private:
     void drawToBoard(const QImage& img, int x, int y, const QImage& imgTwin = QImage());
     void fillBoard(const QRect& r);
     void moveStein(int left, int top);
+    // While a landing runs (it draws the stone and moves parts of the board's picture).
+    struct Landing {
+        explicit Landing(TForm2& f);
+        ~Landing();
+        Landing(const Landing&) = delete;
+        Landing& operator=(const Landing&) = delete;
+        TForm2& form;
+    };
 
     Shared& sh;
     GameRandom rng;
@@ -280,6 +300,8 @@ private:
     QString usr;
 
     int stones_ = 0;
+    int landing_ = 0;            // landings under way (one may start inside another's wait)
+    bool shapesPending_ = false; // a change of the look waits for the landing's end
     int game_ = 0; // counts the games started (go)
     bool endAnnounced_ = false; // the program's end has stopped the game (PEnde's first step)
     std::unique_ptr<Timer> minimiseCheck_; // see minimiseRefused

@@ -3,6 +3,7 @@
 #include "platform/device_scale.h"
 #include "platform/x11_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -97,6 +98,11 @@ void Label::setCaption(const QString& s) {
     caption_ = s;
     fit();
     update();
+    // A screen reader hears the new text (src/accessibility: a label's name is its text).
+    if (QAccessible::isActive()) {
+        QAccessibleEvent name(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+    }
 }
 
 void Label::setTextColor(TColor c) {

@@ -70,6 +70,27 @@ TEST(CommandLine, AnythingElseIsRefusedWithExitTwo) {
     }
 }
 
+TEST(CommandLine, TheLooksOptionsRunTheGameAndTheLastOneCounts) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        std::optional<bool> shapes, calm;
+    };
+    for (const Case& c : {Case{{}, std::nullopt, std::nullopt}, Case{{"--shapes"}, true, std::nullopt},
+                          Case{{"--no-shapes"}, false, std::nullopt}, Case{{"--calm"}, std::nullopt, true},
+                          Case{{"--no-calm"}, std::nullopt, false},
+                          Case{{"--shapes", "--calm", "--no-shapes"}, false, true},
+                          Case{{"--no-calm", "--calm"}, std::nullopt, true}}) {
+        const CommandLine r = parse(c.args);
+        SCOPED_TRACE(r.text.toStdString());
+        EXPECT_EQ(r.action, CommandLine::Action::Run);
+        EXPECT_EQ(r.shapes, c.shapes);
+        EXPECT_EQ(r.calm, c.calm);
+    }
+    const QString help = parse({"--help"}).text;
+    for (const char* o : {"--shapes", "--no-shapes", "--calm", "--no-calm"}) EXPECT_TRUE(help.contains(o)) << o;
+    EXPECT_EQ(parse({"--shapes=1"}).action, CommandLine::Action::Error); // a switch takes no value
+}
+
 TEST(Platform, XWaylandInAWaylandSessionUnlessTheUserChose) {
     struct Case {
         SessionEnv env;

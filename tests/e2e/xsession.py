@@ -140,8 +140,8 @@ class Xvfb:
 
 class GameCopy:
     """The game's executable and its information document copied into a private folder, with
-    a runtime folder and a data folder of its own, so its lock and its score file (kept per user,
-    in the data folder) never touch a shared one."""
+    a runtime folder, a data folder and a configuration folder of its own, so its lock, its score
+    file (kept per user, in the data folder) and its settings never touch a shared one."""
 
     def __init__(self, game, info=None):
         self.dir = tempfile.mkdtemp(prefix="kadro-e2e-")
@@ -153,14 +153,17 @@ class GameCopy:
         os.mkdir(self.runtime, 0o700)
         self.data = os.path.join(self.dir, "data")
         self.score_file = os.path.join(self.data, "ZEL-Software", "KALEIDROP", "KD_MRK")
+        self.config = os.path.join(self.dir, "config")
+        self.settings_file = os.path.join(self.config, "ZEL-Software", "KALEIDROP.conf")
         self.proc = None
 
     def env(self, x, **extra):
         """The environment the copy runs in on the X server x."""
-        return x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime, XDG_DATA_HOME=self.data, **extra)
+        return x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime, XDG_DATA_HOME=self.data,
+                     XDG_CONFIG_HOME=self.config, **extra)
 
-    def start(self, x, log=None):
-        self.proc = spawn([self.exe], env=self.env(x), cwd=self.dir, log=log)
+    def start(self, x, log=None, args=(), **env):
+        self.proc = spawn([self.exe, *args], env=self.env(x, **env), cwd=self.dir, log=log)
         return self.proc
 
     def close(self):

@@ -1,0 +1,393 @@
+#include "accessibility/accessibility.h"
+
+#include "controls/farb_button.h"
+#include "controls/pict_btn.h"
+#include "game/tform2.h"
+#include "platform/controls.h"
+#include "platform/sprites.h"
+#include "scores/best_list.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QWindow>
+
+namespace kadro::accessibility {
+
+namespace {
+
+// What a control is for a screen reader, as a dynamic property of the widget.
+const char* const kKind = "kadroAccessible";
+const QString kButton = QStringLiteral("button"), kOut = QStringLiteral("out"),
+              kPressableText = QStringLiteral("pressable text");
+
+// What a screen reader says, translatable in the context "Accessibility".
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(Accessibility)
+};
+
+QString kindOf(const QObject* o) { return o->property(kKind).toString(); }
+
+struct ListLabels {
+    QString name;
+    std::array<QPointer<Label>, 5> names, scores;
+};
+struct StatusLine {
+    QString name, text;
+};
+// Set by describe() before any screen reader asks; kept while their widgets live.
+QHash<const QObject*, ListLabels>& lists() {
+    static QHash<const QObject*, ListLabels> all;
+    return all;
+}
+QHash<const QObject*, StatusLine>& statuses() {
+    static QHash<const QObject*, StatusLine> all;
+    return all;
+}
+template <class Entry> void forget(QHash<const QObject*, Entry>& entries, QObject* o) {
+    QObject::connect(o, &QObject::destroyed, o, [&entries](QObject* gone) { entries.remove(gone); });
+}
+
+QString withoutAccelerators(QString s) {
+    s.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    s.remove(QLatin1Char('&'));
+    s.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return s;
+}
+
+// A control's own words: the button's, the picture's tool tip, the label's text.
+QString wordsOf(const QWidget* w) {
+    if (const auto* b = qobject_cast<const TFarbButton*>(w)) return withoutAccelerators(b->words().join(QLatin1Char(' ')));
+    if (const auto* p = qobject_cast<const TPictBtn*>(w))
+        return p->caption().isEmpty() ? p->toolTip() : withoutAccelerators(p->caption());
+    if (const auto* l = qobject_cast<const Label*>(w)) return l->caption();
+    if (qobject_cast<const Form*>(w)) return w->windowTitle().trimmed();
+    return w->toolTip();
+}
+
+// Pressing as the mouse does: down and up in the middle of the control.
+void press(QWidget* w) {
+    const QPointF at = QRectF(w->rect()).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &up);
+}
+
+QRect globalRect(const QWidget* w) { return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect(); }
+
+// A control of the program's own. What it is may be said after Qt has made its interface (a
+// screen reader can ask as soon as a window shows), so its role and its actions are read from
+// the widget whenever they are asked for.
+//
+// The clock and the points are texts, not values: Qt's AT-SPI bridge would make a value a number
+// ("4:05" reads as 0) and offer to raise and lower it. A text tells its changes by NameChanged.
+class Control : public QAccessibleWidget {
+public:
+    Control(QWidget* w, QAccessible::Role r) : QAccessibleWidget(w, r) {}
+    QAccessible::Role role() const override {
+        if (qobject_cast<const Image*>(widget())) return kindOf(widget()) == kButton ? QAccessible::Button : QAccessible::Graphic;
+        return QAccessibleWidget::role();
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const QString own = widget()->accessibleName();
+            return own.isEmpty() ? wordsOf(widget()) : own;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        return pressable() ? QStringList{pressAction()} : QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (pressable() && action == pressAction() && widget()->isEnabled())
+            press(widget());
+        else
+            QAccessibleWidget::doAction(action);
+    }
+private:
+    bool pressable() const {
+        const QString kind = kindOf(widget());
+        return qobject_cast<const TFarbButton*>(widget()) || qobject_cast<const TPictBtn*>(widget()) ||
+               kind == kButton || kind == kPressableText;
+    }
+};
+
+// An object of the tree without a widget of its own, shown while its owner is.
+class Virtual : public QAccessibleInterface {
+public:
+    explicit Virtual(QWidget* owner) : owner_(owner) {}
+    bool isValid() const override { return !owner_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.invisible = !owner_ || !owner_->isVisible();
+        return s;
+    }
+
+protected:
+    QPointer<QWidget> owner_;
+};
+
+class ListItem;
+
+// The score list: its five places, each a row of a name and a score label.
+class ScoreList : public Virtual {
+public:
+    explicit ScoreList(QWidget* panel);
+    ~ScoreList() override;
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_.data()); }
+    QAccessibleInterface* child(int i) const override;
+    int childCount() const override { return int(items_.size()); }
+    int indexOfChild(const QAccessibleInterface* c) const override;
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && owner_ ? lists().value(owner_).name : QString();
+    }
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::List; }
+    const ListLabels labels() const { return owner_ ? lists().value(owner_) : ListLabels{}; }
+
+private:
+    std::vector<QAccessible::Id> items_;
+};
+
+class ListItem : public Virtual {
+public:
+    ListItem(QWidget* panel, ScoreList* list, int place) : Virtual(panel), list_(list), place_(place) {}
+    QAccessibleInterface* parent() const override { return list_; }
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return {};
+        const ListLabels s = list_->labels();
+        const Label* name = s.names[std::size_t(place_)];
+        const Label* score = s.scores[std::size_t(place_)];
+        if (!name || !score) return {};
+        // The score label shows points and seconds: "312  045".
+        const QStringList parts = score->caption().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // The name label shows the place, then the name filled up with dots: "1 Anna......".
+        QString who = name->caption();
+        who.remove(QRegularExpression(QStringLiteral("^\\d+\\s+"))).remove(QRegularExpression(QStringLiteral("\\.+$")));
+        who = who.trimmed();
+        if (who.isEmpty()) who = Words::tr("frei");
+        if (parts.size() == 2)
+            return Words::tr("%1. %2, %3 Punkte, %4 Sekunden")
+                .arg(place_ + 1)
+                .arg(who)
+                .arg(parts[0].toInt())
+                .arg(parts[1].toInt());
+        return Words::tr("%1. %2, %3").arg(place_ + 1).arg(who, score->caption());
+    }
+    QRect rect() const override {
+        const ListLabels s = list_->labels();
+        return globalRect(s.names[std::size_t(place_)]).united(globalRect(s.scores[std::size_t(place_)]));
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+private:
+    ScoreList* list_;
+    int place_;
+};
+
+ScoreList::ScoreList(QWidget* panel) : Virtual(panel) {
+    for (int i = 0; i < 5; ++i) items_.push_back(QAccessible::registerAccessibleInterface(new ListItem(panel, this, i)));
+}
+ScoreList::~ScoreList() {
+    for (QAccessible::Id id : items_) QAccessible::deleteAccessibleInterface(id);
+}
+QAccessibleInterface* ScoreList::child(int i) const {
+    return i >= 0 && i < childCount() ? QAccessible::accessibleInterface(items_[std::size_t(i)]) : nullptr;
+}
+int ScoreList::indexOfChild(const QAccessibleInterface* c) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (QAccessible::accessibleInterface(items_[i]) == c) return int(i);
+    return -1;
+}
+QRect ScoreList::rect() const {
+    QRect r;
+    for (int i = 0; i < childCount(); ++i) r = r.united(child(i)->rect());
+    return r;
+}
+
+// A window's status line: what it says is announced when it changes.
+class Status : public Virtual {
+public:
+    using Virtual::Virtual;
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_.data()); }
+    QString text(QAccessible::Text t) const override {
+        if (!owner_) return {};
+        const StatusLine s = statuses().value(owner_);
+        if (t == QAccessible::Name) return s.text.isEmpty() ? s.name : s.text;
+        if (t == QAccessible::Description) return s.text;
+        return {};
+    }
+    QRect rect() const override { return globalRect(owner_); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+};
+
+// A window or a panel: its controls, without those left out, and what it has beyond them.
+class Container : public Control {
+public:
+    Container(QWidget* w, QAccessible::Role r) : Control(w, r) {}
+    ~Container() override {
+        for (QAccessible::Id id : extras_) QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(kids().size()); }
+    QAccessibleInterface* child(int i) const override {
+        const auto k = kids();
+        return i >= 0 && i < k.size() ? k[i] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        return int(kids().indexOf(const_cast<QAccessibleInterface*>(c)));
+    }
+
+private:
+    bool leftOut(const QObject* o) const {
+        const QString kind = kindOf(o);
+        if (kind == kOut) return true;
+        // Pictures nobody presses are decoration; the play area is drawn, not told.
+        if (kind.isEmpty() && (qobject_cast<const Image*>(o) || qobject_cast<const SpriteCanvas*>(o))) return true;
+        if (const auto it = lists().constFind(widget()); it != lists().constEnd())
+            for (std::size_t i = 0; i < 5; ++i)
+                if (o == it->names[i] || o == it->scores[i]) return true;
+        return false;
+    }
+    QList<QAccessibleInterface*> kids() const {
+        QList<QAccessibleInterface*> out;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* c = QAccessibleWidget::child(i);
+            if (c && c->object() && !leftOut(c->object())) out.push_back(c);
+        }
+        // Made when first asked for, so that a description given after the interface was made counts.
+        if (!listMade_ && lists().contains(widget())) {
+            listMade_ = true;
+            extras_.push_back(QAccessible::registerAccessibleInterface(new ScoreList(widget())));
+        }
+        if (!statusMade_ && statuses().contains(widget())) {
+            statusMade_ = true;
+            extras_.push_back(QAccessible::registerAccessibleInterface(new Status(widget())));
+        }
+        for (QAccessible::Id id : extras_) out.push_back(QAccessible::accessibleInterface(id));
+        return out;
+    }
+    mutable std::vector<QAccessible::Id> extras_;
+    mutable bool listMade_ = false, statusMade_ = false;
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (className == QLatin1String("kadro::TFarbButton") || className == QLatin1String("kadro::TPictBtn"))
+        return new Control(w, QAccessible::Button);
+    if (className == QLatin1String("kadro::Label")) return new Control(w, QAccessible::StaticText);
+    if (className == QLatin1String("kadro::Image") || className == QLatin1String("kadro::SpriteCanvas"))
+        return new Control(w, QAccessible::Graphic); // a button once it is said to be pressable
+    if (className == QLatin1String("kadro::Panel")) return new Container(w, QAccessible::Pane);
+    if (className == QLatin1String("kadro::Form")) return new Container(w, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+void install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(&factory);
+}
+
+void pressable(QWidget* picture, const QString& name) {
+    picture->setProperty(kKind, kButton);
+    if (!name.isEmpty()) picture->setAccessibleName(name);
+}
+
+void leaveOut(QWidget* w) { w->setProperty(kKind, kOut); }
+
+void changing(Label* label, const QString& what, bool pressable) {
+    if (pressable) label->setProperty(kKind, kPressableText);
+    label->setAccessibleDescription(what);
+}
+
+void list(QWidget* panel, const QString& name, const std::array<Label*, 5>& names, const std::array<Label*, 5>& scores) {
+    ListLabels s;
+    s.name = name;
+    for (std::size_t i = 0; i < 5; ++i) {
+        s.names[i] = names[i];
+        s.scores[i] = scores[i];
+    }
+    if (!lists().contains(panel)) forget(lists(), panel);
+    lists().insert(panel, s);
+}
+
+void status(QWidget* window, const QString& name) {
+    if (!statuses().contains(window)) forget(statuses(), window);
+    statuses().insert(window, StatusLine{name, {}});
+}
+
+QString statusText(const QWidget* window) { return statuses().value(window).text; }
+
+void announce(QWidget* window, const QString& text) {
+    const auto it = statuses().find(window);
+    if (it == statuses().end()) return;
+    it->text = text;
+    // Qt 6.4 has no announcement of its own: the status line changes its name and description,
+    // which screen readers read out.
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(window);
+    if (!form) return;
+    for (int i = form->childCount() - 1; i >= 0; --i) {
+        QAccessibleInterface* c = form->child(i);
+        if (!c || c->role() != QAccessible::Notification || c->object()) continue;
+        for (QAccessible::Event e : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+            QAccessibleEvent ev(c, e);
+            QAccessible::updateAccessibility(&ev);
+        }
+        return;
+    }
+}
+
+QString resultText(const TForm2& g) {
+    // What the panel shows: its message, the points in its title, the place marked in the list.
+    const QString message =
+        QString(g.Label1->caption()).remove(QRegularExpression(QStringLiteral("[!•]"))).simplified();
+    const QString digits = QString(g.Label12->caption()).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    int place = 0;
+    if (!g.gewinn->isHidden())
+        for (std::size_t i = 0; i < 5; ++i)
+            if (g.PTl[i]->y() - kGewinnAbove == g.gewinn->y()) place = int(i) + 1;
+    QString text = place ? Words::tr("Spiel beendet: %1 Punkte, Platz %2").arg(digits.toInt()).arg(place)
+                         : Words::tr("Spiel beendet: %1 Punkte").arg(digits.toInt());
+    // A game the player stopped says only that; the other ends say how they came.
+    if (!message.isEmpty() && g.lastEnd() != GameEnd::Stopped) text = message + QStringLiteral(". ") + text;
+    return text;
+}
+
+void describe(TForm2& g) {
+    // Each text in the title strip comes twice, a dark shadow beneath the coloured one.
+    for (QWidget* shadow : std::initializer_list<QWidget*>{g.Label2, g.Label4, g.Label6}) leaveOut(shadow);
+    // The clock's backdrop is pressed like the clock itself, which is there as a control.
+    leaveOut(g.ell);
+    // The list's headings; every place of the list says what it holds.
+    for (QWidget* heading : std::initializer_list<QWidget*>{g.Label8, g.Label9, g.Label11}) leaveOut(heading);
+    pressable(g.dreieck, Words::tr("Fallen lassen"));
+    changing(g.Label5, Words::tr("Punkte"));
+    changing(g.Label7, Words::tr("Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten"), true);
+    g.Panel1->setAccessibleName(Words::tr("Anzeige"));
+    list(g.Panel1, Words::tr("Punkte-Liste"), g.BL, g.PTl);
+    status(&g, Words::tr("Spielstand"));
+    g.onResultShown = [&g] { announce(&g, resultText(g)); };
+}
+
+} // namespace kadro::accessibility

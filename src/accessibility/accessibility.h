@@ -1,0 +1,44 @@
+#pragma once
+// Screen readers: every control a person can press has a name and a role through Qt's
+// accessibility (QAccessible), the labels are text (which tells its changes: NameChanged), the
+// score list is a list of its five places, and the end of a game is announced.
+// The controls paint themselves, so Qt knows nothing of them by itself: install() gives it the
+// interfaces, describe() what a screen's pictures and shadow texts are.
+#include <QString>
+#include <array>
+
+class QWidget;
+
+namespace kadro {
+
+class Label;
+class TForm2;
+
+namespace accessibility {
+
+// The interfaces of the program's own controls (TFarbButton, TPictBtn, Label, Image, Panel,
+// Form). Once, before the windows are made.
+void install();
+
+// A picture a person can press: a button named `name` (its tool tip when empty).
+void pressable(QWidget* picture, const QString& name = {});
+// Not there for a screen reader: a second copy of a text (its shadow), a backdrop.
+void leaveOut(QWidget* w);
+// A text whose changes matter (the clock, the points); `what` says what it is.
+void changing(Label* label, const QString& what, bool pressable = false);
+// The labels of `panel` that form a list: one place per row, its name and its score.
+void list(QWidget* panel, const QString& name, const std::array<Label*, 5>& names, const std::array<Label*, 5>& scores);
+// A status line of `window` whose changes are announced, empty until the first.
+void status(QWidget* window, const QString& name);
+// Puts the text into the window's status line and tells assistive technology of the change.
+void announce(QWidget* window, const QString& text);
+QString statusText(const QWidget* window);
+
+// The game screen: its pictures, its shadow texts, the list and the status; the end of every
+// game is announced from the texts its panel shows.
+void describe(TForm2& game);
+// "Spiel beendet: 312 Punkte, Platz 2", from the panel's texts.
+QString resultText(const TForm2& game);
+
+} // namespace accessibility
+} // namespace kadro

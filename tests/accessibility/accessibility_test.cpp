@@ -1,0 +1,225 @@
+// Screen readers: the accessible tree of the real game screen, asked through
+// QAccessible::queryAccessibleInterface as a screen reader's bridge asks it: names and roles of
+// every control, the list of five places, the texts that tell their changes, the announced end
+// of a game, and pressing through the interface.
+#include "../game/game_fixture.h"
+#include "accessibility/accessibility.h"
+#include "controls/pict_btn.h"
+
+#include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+#include <gtest/gtest.h>
+
+namespace kadro {
+namespace {
+
+// As when a screen reader listens: the platform's accessibility switched on, its events taken
+// by the test.
+void listening(bool on) {
+    if (QPlatformAccessibility* a = QGuiApplicationPrivate::platformIntegration()->accessibility()) a->setActive(on);
+}
+
+// The events that reach assistive technology, while a test runs.
+struct Heard {
+    QAccessible::Event type;
+    QObject* object;
+    QString name;
+};
+std::vector<Heard>* heard = nullptr;
+void hear(QAccessibleEvent* e) {
+    if (!heard) return;
+    QAccessibleInterface* i = e->accessibleInterface();
+    heard->push_back({e->type(), e->object(), i ? i->text(QAccessible::Name) : QString()});
+}
+
+class Accessible : public GameFixture {
+protected:
+    void SetUp() override {
+        accessibility::install();
+        GameFixture::SetUp();
+        accessibility::describe(*form);
+        heard = &events;
+        QAccessible::installUpdateHandler(&hear);
+        listening(true);
+        ASSERT_TRUE(QAccessible::isActive());
+    }
+    void TearDown() override {
+        listening(false);
+        QAccessible::installUpdateHandler(nullptr);
+        heard = nullptr;
+    }
+    static QAccessibleInterface* of(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+    // Every interface beneath `root`, depth first.
+    static std::vector<QAccessibleInterface*> tree(QAccessibleInterface* root) {
+        std::vector<QAccessibleInterface*> all{root};
+        for (int i = 0; i < root->childCount(); ++i) {
+            QAccessibleInterface* c = root->child(i);
+            EXPECT_NE(c, nullptr);
+            if (!c) continue;
+            EXPECT_EQ(c->parent(), root) << c->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(root->indexOfChild(c), i);
+            for (QAccessibleInterface* d : tree(c)) all.push_back(d);
+        }
+        return all;
+    }
+    static QAccessibleInterface* find(QAccessibleInterface* root, QAccessible::Role role, const QString& name = {}) {
+        for (QAccessibleInterface* i : tree(root))
+            if (i->role() == role && (name.isEmpty() || i->text(QAccessible::Name) == name)) return i;
+        return nullptr;
+    }
+    int count(QAccessible::Event type, QObject* o) const {
+        return int(std::count_if(events.begin(), events.end(), [&](const Heard& h) { return h.type == type && h.object == o; }));
+    }
+    std::vector<Heard> events;
+};
+
+TEST_F(Accessible, EveryControlHasItsNameAndRole) {
+    QAccessibleInterface* screen = of(form.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->role(), QAccessible::Window);
+    EXPECT_EQ(screen->text(QAccessible::Name), QStringLiteral("KALEIDROP"));
+    // The buttons, by their words and tool tips, each pressable.
+    QStringList buttons;
+    for (QAccessibleInterface* i : tree(screen))
+        if (i->role() == QAccessible::Button) {
+            buttons << i->text(QAccessible::Name);
+            ASSERT_TRUE(i->actionInterface());
+            EXPECT_TRUE(i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        }
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Anzeige schließen", "Fallen lassen", "Info", "Minimieren", "Programm beenden",
+                                    "Punkte-Liste", "Start", "Ton ein / aus"}));
+    // Every widget a person can press is one of them.
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!qobject_cast<TFarbButton*>(w) && !qobject_cast<TPictBtn*>(w)) continue;
+        EXPECT_EQ(of(w)->role(), QAccessible::Button) << w->metaObject()->className();
+        EXPECT_FALSE(of(w)->text(QAccessible::Name).isEmpty());
+    }
+    // The texts once each, without their shadows; the pictures are not in the way.
+    QStringList texts;
+    for (QAccessibleInterface* i : tree(screen))
+        if (i->role() == QAccessible::StaticText) texts << i->text(QAccessible::Name);
+    EXPECT_EQ(texts.count(QStringLiteral("Punkte:")), 1);
+    EXPECT_EQ(texts.count(QStringLiteral("000")), 1);
+    EXPECT_EQ(find(screen, QAccessible::Graphic), nullptr);
+}
+
+TEST_F(Accessible, TheScoreListIsAListOfItsFivePlaces) {
+    form->BL[0]->setCaption(QStringLiteral("1 Anna................"));
+    form->PTl[0]->setCaption(QStringLiteral("312  045"));
+    form->BL[1]->setCaption(QStringLiteral("2 Bernd..............."));
+    form->PTl[1]->setCaption(QStringLiteral("120  360"));
+    QAccessibleInterface* list = find(of(form->Panel1), QAccessible::List);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Punkte-Liste"));
+    EXPECT_EQ(list->parent(), of(form->Panel1));
+    ASSERT_EQ(list->childCount(), 5);
+    EXPECT_EQ(list->child(0)->role(), QAccessible::ListItem);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("1. Anna, 312 Punkte, 45 Sekunden"));
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("2. Bernd, 120 Punkte, 360 Sekunden"));
+    EXPECT_EQ(list->child(4)->text(QAccessible::Name), QStringLiteral("5. frei, 0 Punkte, 0 Sekunden"));
+    EXPECT_EQ(list->indexOfChild(list->child(3)), 3);
+    EXPECT_EQ(list->child(3)->parent(), list);
+    // The ten labels are read as the list, not once more on their own.
+    for (Label* l : form->BL) EXPECT_EQ(of(form->Panel1)->indexOfChild(of(l)), -1);
+    // Hidden with its panel.
+    EXPECT_TRUE(list->state().invisible);
+}
+
+TEST_F(Accessible, TheClockAndThePointsTellTheirChanges) {
+    form->startClick();
+    QAccessibleInterface* points = of(form->Label5);
+    QAccessibleInterface* clock = of(form->Label7);
+    EXPECT_EQ(points->role(), QAccessible::StaticText);
+    EXPECT_EQ(points->text(QAccessible::Description), QStringLiteral("Punkte"));
+    // Texts, not numbers to be changed: no value interface, which would offer Increase.
+    EXPECT_EQ(points->valueInterface(), nullptr);
+    EXPECT_EQ(clock->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    events.clear();
+    dropInto(3);
+    EXPECT_EQ(points->text(QAccessible::Name), QStringLiteral("001"));
+    EXPECT_GE(count(QAccessible::NameChanged, form->Label5), 1);
+    run(2500); // the clock starts at the next stone's first bounce
+    EXPECT_GE(count(QAccessible::NameChanged, form->Label7), 1);
+    EXPECT_EQ(clock->text(QAccessible::Name), form->clockCaption());
+    // The clock is pressed like the mouse presses it: the other format.
+    const QString seconds = form->clockCaption();
+    clock->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(form->clockMinutes());
+    EXPECT_NE(form->clockCaption(), seconds);
+    // The start button's words change with the game.
+    EXPECT_EQ(of(form->start)->text(QAccessible::Name), QStringLiteral("Stop"));
+    form->startClick();
+    EXPECT_EQ(of(form->start)->text(QAccessible::Name), QStringLiteral("Start"));
+    EXPECT_GE(count(QAccessible::NameChanged, form->start), 1);
+}
+
+TEST_F(Accessible, TheEndOfAGameIsAnnounced) {
+    QAccessibleInterface* status = find(of(form.get()), QAccessible::Notification);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->text(QAccessible::Name), QStringLiteral("Spielstand"));
+    // To the end of the clock, one stone in: the result takes the first place.
+    form->startClick();
+    dropInto(4);
+    events.clear();
+    ASSERT_TRUE(runUntil([&] { return !form->running(); }, 400000));
+    EXPECT_EQ(form->lastEnd(), GameEnd::Time);
+    const QString said = QStringLiteral("Zeit ist abgelaufen. Spiel beendet: 1 Punkte, Platz 1");
+    EXPECT_EQ(status->text(QAccessible::Name), said);
+    EXPECT_EQ(status->text(QAccessible::Description), said);
+    const auto announced = std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+        return h.type == QAccessible::NameChanged && h.name == said;
+    });
+    EXPECT_EQ(announced, 1);
+    // A game stopped by the player, with no place in the list.
+    form->startClick(); // "Neu"
+    form->startClick(); // stop at once
+    EXPECT_EQ(accessibility::statusText(form.get()), QStringLiteral("Spiel beendet: 0 Punkte"));
+}
+
+TEST_F(Accessible, PressingThroughTheInterfaceWorksAsAClick) {
+    QAccessibleInterface* start = of(form->start);
+    start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(form->running());
+    start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(form->running());
+    ASSERT_FALSE(form->Panel1->isHidden());
+    of(form->PT)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(form->Panel1->isHidden());
+    // A control that is off does nothing.
+    form->best->setEnabled(false);
+    EXPECT_TRUE(of(form->best)->state().disabled);
+    of(form->best)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(form->Panel1->isHidden());
+}
+
+TEST(AccessibleControls, ButtonsOutsideTheGameScreenAreNamedByTheirWords) {
+    accessibility::install();
+    TFarbButton weiter;
+    weiter.setWords(QStringLiteral("&Weiter"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&weiter)->text(QAccessible::Name), QStringLiteral("Weiter"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&weiter)->role(), QAccessible::Button);
+    Image picture;
+    picture.setToolTip(QStringLiteral("Ton ein / aus"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture)->role(), QAccessible::Graphic);
+    // Said after its interface was made (a screen reader asks as soon as a window shows).
+    accessibility::pressable(&picture);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture)->role(), QAccessible::Button);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture)->text(QAccessible::Name), QStringLiteral("Ton ein / aus"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&picture)->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    Label clock;
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&clock)->actionInterface()->actionNames().isEmpty());
+    accessibility::changing(&clock, QStringLiteral("Zeit"), true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&clock)->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()});
+    Image other;
+    accessibility::pressable(&other, QStringLiteral("Titelbild"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&other)->role(), QAccessible::Button);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&other)->text(QAccessible::Name), QStringLiteral("Titelbild"));
+}
+
+} // namespace
+} // namespace kadro
