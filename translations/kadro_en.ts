@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>Accessibility</name>
+    <message>
+        <source>frei</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>%1. %2, %3 Punkte, %4 Sekunden</source>
+        <translation>%1. %2, %3 points, %4 seconds</translation>
+    </message>
+    <message>
+        <source>%1. %2, %3</source>
+        <translation>%1. %2, %3</translation>
+    </message>
+    <message>
+        <source>Spiel beendet: %1 Punkte, Platz %2</source>
+        <translation>Game over: %1 points, place %2</translation>
+    </message>
+    <message>
+        <source>Spiel beendet: %1 Punkte</source>
+        <translation>Game over: %1 points</translation>
+    </message>
+    <message>
+        <source>Fallen lassen</source>
+        <translation>Drop</translation>
+    </message>
+    <message>
+        <source>Punkte</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten</source>
+        <translation>Time left; press to switch between seconds and minutes</translation>
+    </message>
+    <message>
+        <source>Anzeige</source>
+        <translation>Panel</translation>
+    </message>
+    <message>
+        <source>Punkte-Liste</source>
+        <translation>High scores</translation>
+    </message>
+    <message>
+        <source>Spielstand</source>
+        <translation>Game status</translation>
+    </message>
+    <message>
+        <source>Titelbild: Animation an oder aus</source>
+        <translation>Title picture: animation on or off</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>InfoDocument</name>
     <message>
         <source>KALEIDROP  ·  ZEL-Software  ·  Seite %1 von 3</source>
