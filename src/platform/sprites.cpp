@@ -20,13 +20,14 @@ Sprite::~Sprite() {
 }
 
 void Sprite::changed(const QRect& r) const {
-    if (!hidden_) canvas_.invalidate(r);
+    if (!hidden_ && canvas_.showing()) canvas_.invalidate(r);
 }
 
 void Sprite::setGeometry(const QRect& r) {
     if (r == geometry_) return;
     const QRect old = geometry_;
     geometry_ = r;
+    if (hidden_ || !canvas_.showing()) return;
     // Old and new place together when they overlap (a step of a moving picture): one rectangle.
     if (old.intersects(r)) {
         changed(old | r);
@@ -142,8 +143,9 @@ bool SpriteCanvas::event(QEvent* e) {
 }
 
 void SpriteCanvas::invalidate(const QRect& r) {
+    if (!showing()) return;
     const QRect area = r & rect();
-    if (area.isEmpty() || dying_ || !isVisible()) return;
+    if (area.isEmpty()) return;
     if (pacer_.admit(clock_.nsecsElapsed())) {
         paintPending();
         update(area);

@@ -136,6 +136,9 @@ public:
     // Repaints r at the next frame (nothing while the canvas is not visible: its showing
     // paints it whole).
     void invalidate(const QRect& r);
+    // Whether changes are painted at all: a canvas that is not shown, or goes, keeps none (its
+    // showing paints it whole), so its sprites need not work out what they changed.
+    bool showing() const { return isVisible() && !dying_; }
     // Hands the waiting changes to Qt now (tests; the frame timer).
     void paintPending();
     bool hasPending() const { return !pending_.empty(); }
