@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <optional>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -67,6 +70,13 @@ int main(int argc, char** argv) {
         if (!s) return 2;
         scenarios.push_back(std::move(*s));
     }
+#ifdef __GLIBC__
+    // Each script plays on a new screen, which takes and frees the same few large pictures:
+    // the freed memory stays with the process for the next one, not handed back to the system
+    // and faulted in again, page by page.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     // Headless: the screen is built but never shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

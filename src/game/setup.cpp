@@ -231,6 +231,8 @@ void TForm2::FormCreate() {
     starsLeft->setGeometry(QRect(10, 99, 85 + 6, 1000 - 150 + 6));
     starsRight = new StarField(*canvas);
     starsRight->setGeometry(QRect(560, 99, 85 + 6, 1000 - 150 + 6));
+    starsLeft->setUnseen(sh.unseen);
+    starsRight->setUnseen(sh.unseen);
     for (int i = 0; i < 75; ++i) Sternel.push_back(std::make_unique<TStern>(*starsLeft, sh.loop, rng));
     for (int i = 0; i < 75; ++i) Sterner.push_back(std::make_unique<TStern>(*starsRight, sh.loop, rng));
 

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <tuple>
 #include <vector>
 
 namespace kadro {
@@ -43,7 +42,7 @@ public:
     struct Key {
         qint64 due;
         std::uint64_t seq;
-        bool operator<(const Key& o) const { return std::tie(due, seq) < std::tie(o.due, o.seq); }
+        bool operator<(const Key& o) const { return due < o.due || (due == o.due && seq < o.seq); }
     };
     // What a queued timer entry calls when it comes due.
     struct Client {
