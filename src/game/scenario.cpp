@@ -100,7 +100,12 @@ QString formatResult(const ScenarioResult& r) {
         out += row.join(QLatin1Char(' ')) + QLatin1Char('\n');
     }
     out += QStringLiteral("cues:\n");
-    for (const auto& c : r.cues) out += QStringLiteral("%1 %2\n").arg(c.at).arg(c.name);
+    for (const auto& c : r.cues) {
+        out += QString::number(c.at);
+        out += QLatin1Char(' ');
+        out += c.name;
+        out += QLatin1Char('\n');
+    }
     return out;
 }
 
