@@ -114,6 +114,28 @@ bool FramePacer::admit(qint64 now) {
 
 // ---------------------------------------------------------------- SpriteCanvas
 
+void addDisjoint(std::vector<QRect>& rects, const QRect& r) {
+    // One pass takes in every rectangle the new one meets and keeps the others in their order;
+    // only a rectangle that grew meanwhile may meet one it passed, so another pass follows only
+    // then.
+    QRect merged = r;
+    for (bool grown = true; grown;) {
+        grown = false;
+        auto kept = rects.begin();
+        for (auto it = rects.begin(); it != rects.end(); ++it) {
+            if (it->intersects(merged)) {
+                const QRect before = merged;
+                merged |= *it;
+                grown = grown || merged != before;
+            } else {
+                *kept++ = *it;
+            }
+        }
+        rects.erase(kept, rects.end());
+    }
+    rects.push_back(merged);
+}
+
 SpriteCanvas::SpriteCanvas(Loop& loop, QWidget* parent)
     : QWidget(parent), late_(loop, 0, [this] {
           pacer_.opened(clock_.nsecsElapsed());
@@ -152,19 +174,7 @@ void SpriteCanvas::invalidate(const QRect& r) {
         return;
     }
     // Waits; rectangles that overlap become one, so each pixel is painted once.
-    QRect merged = area;
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-            if (it->intersects(merged)) {
-                merged |= *it;
-                pending_.erase(it);
-                grown = true;
-                break;
-            }
-        }
-    }
-    pending_.push_back(merged);
+    addDisjoint(pending_, area);
     // Painted at the latest one period from now, when no later change opens a frame first.
     if (late_.interval() == 0) late_.setInterval(int((pacer_.period() + 999'999) / 1'000'000));
 }

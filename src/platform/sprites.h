@@ -122,6 +122,11 @@ private:
     bool any_ = false;
 };
 
+// Adds r to rects, which do not overlap: r and every rectangle it comes to overlap, directly or
+// through others, become their bounding rectangle, at the end; the others keep their order.
+// Linear in the rectangles but for chains that grow the merged one pass by pass.
+void addDisjoint(std::vector<QRect>& rects, const QRect& r);
+
 // The widget that paints its sprites, bottom first, and owns them. It marks itself opaque: its sprites are to
 // cover it (a backdrop at the bottom). Each changed rectangle is painted on its own, with a plain
 // rectangle clip, so Qt's raster engine copies pictures in one piece.
