@@ -5,7 +5,7 @@ KADRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages needed to build and run the game.
 KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev libqt6multimedia6
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev libqt6multimedia6 libxcb1-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-comfortaa fonts-liberation2)
 # Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools.

@@ -6,6 +6,7 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "app/x11_send_buffer.h"
 #include "platform/device_scale.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
@@ -113,6 +114,10 @@ QRect fitToScreen() {
 // fewer wake-ups sent through the socket (bench/e2e/RESULTS.md). The setting lives only while
 // the application connects, so that the programs it starts (the document viewer) do not inherit
 // it; QT_XCB_NO_MITSHM=1 set by the user stays, =0 keeps MIT-SHM. True when it was set here.
+// What the X connection's send buffer is widened to (x11_send_buffer.h): a few frames of the
+// band at scale 2.
+constexpr int kX11SendBuffer = 2 << 20;
+
 bool sendFramesThroughTheSocket() {
     if (qgetenv("QT_XCB_NO_MITSHM") == "0") {
         qunsetenv("QT_XCB_NO_MITSHM");
@@ -154,6 +159,8 @@ int main(int argc, char** argv) {
         if (noShmHere) qunsetenv("QT_XCB_NO_MITSHM");
     }
     QApplication& app = *application;
+    // Room for a few frames on the X connection's socket: a frame is written without waiting.
+    widenX11SendBuffer(kX11SendBuffer);
     QApplication::setApplicationName(QStringLiteral("KALEIDROP"));
     QApplication::setApplicationDisplayName(QStringLiteral("KALEIDROP"));
     QApplication::setApplicationVersion(GetVersion());
