@@ -367,12 +367,15 @@ class Variant:
     def __init__(self, name, program, exe, drop, shm, args):
         self.name, self.program, self.exe, self.drop, self.shm = name, program, exe, drop, shm
         self.work, self.info = args.work, args.info
+        self.scale = args.scale
 
     def run(self, x, seconds, settle):
         """(program CPU %, program wake-ups/s, X CPU %, X wake-ups/s, ok, threads)."""
         extra = {} if self.shm is None else {"QT_XCB_NO_MITSHM": "0" if self.shm else "1"}
         if self.program == "reference" and self.shm:
             extra = {}  # Qt's own default
+        if self.scale:
+            extra["QT_SCALE_FACTOR"] = self.scale
         copy = proc = None
         log = os.path.join(self.work, f"round-{self.name.replace(' ', '_')}.log")
         try:
@@ -441,7 +444,7 @@ def cpu_rounds(args):
     for r in range(args.rounds):
         for v in variants:
             for attempt in range(3):  # a server that went away under the program: once more
-                x = xs.Xvfb(width=1920, height=1080, log_dir=args.work)
+                x = xs.Xvfb(width=args.screen[0], height=args.screen[1], log_dir=args.work)
                 try:
                     samples[v.name].append(v.run(x, args.round_seconds, args.settle))
                     break
@@ -466,7 +469,8 @@ def report_rounds(variants, samples, args):
         return f"{statistics.median(values):.{2 if unit == '%' else 0}f} ({min(values):.{2 if unit == '%' else 0}f}-" \
                f"{max(values):.{2 if unit == '%' else 0}f})"
 
-    lines = [f"Xvfb 1920 x 1080, no window manager, {args.rounds} interleaved rounds of {args.round_seconds:g} s, "
+    scale = f", QT_SCALE_FACTOR={args.scale}" if args.scale else ""
+    lines = [f"Xvfb {args.screen[0]} x {args.screen[1]}{scale}, no window manager, {args.rounds} interleaved rounds of {args.round_seconds:g} s, "
              "median (min-max); a game that ended early is left out of its medians", "",
              "| program | CPU, program (%) | CPU, X server (%) | wake-ups/s, program | wake-ups/s, X server |",
              "|---|---|---|---|---|"]
@@ -560,9 +564,12 @@ def main():
     parser.add_argument("--baseline", help="another build of the game, measured in the same rounds")
     parser.add_argument("--only-rounds", action="store_true", help="skip the figures of each program alone")
     parser.add_argument("--displays", default="90-99", help="X displays to use, FIRST-LAST")
+    parser.add_argument("--screen", default="1920x1080", help="the rounds' Xvfb size, WxH")
+    parser.add_argument("--scale", help="QT_SCALE_FACTOR for every program in the rounds (2: HiDPI)")
     args = parser.parse_args()
     first, last = (int(n) for n in args.displays.split("-"))
     xs.DISPLAYS = range(first, last + 1)
+    args.screen = tuple(int(n) for n in args.screen.lower().split("x"))
 
     missing = xs.missing_tools()
     if missing:

@@ -39,29 +39,39 @@ private:
 SimLoop::SimLoop() = default;
 SimLoop::~SimLoop() = default;
 
+// Both work on a copy of the heap's base pointer: the slots' index stores could otherwise be
+// taken to change the vector, and it would be read again at every step.
 void SimLoop::siftUp(std::size_t i) {
-    Slot* s = timers_[i];
+    Slot** heap = timers_.data();
+    Slot* s = heap[i];
     while (i > 0) {
         const std::size_t parent = (i - 1) / 2;
-        if (!(s->key < timers_[parent]->key)) break;
-        place(timers_[parent], i);
+        Slot* p = heap[parent];
+        if (!(s->key < p->key)) break;
+        heap[i] = p;
+        p->pos = i;
         i = parent;
     }
-    place(s, i);
+    heap[i] = s;
+    s->pos = i;
 }
 
 void SimLoop::siftDown(std::size_t i) {
-    Slot* s = timers_[i];
+    Slot** heap = timers_.data();
     const std::size_t n = timers_.size();
+    Slot* s = heap[i];
     while (true) {
         std::size_t child = 2 * i + 1;
         if (child >= n) break;
-        if (child + 1 < n && timers_[child + 1]->key < timers_[child]->key) ++child;
-        if (!(timers_[child]->key < s->key)) break;
-        place(timers_[child], i);
+        Slot* c = heap[child];
+        if (child + 1 < n && heap[child + 1]->key < c->key) c = heap[++child];
+        if (!(c->key < s->key)) break;
+        heap[i] = c;
+        c->pos = i;
         i = child;
     }
-    place(s, i);
+    heap[i] = s;
+    s->pos = i;
 }
 
 void SimLoop::insert(Slot& s) {
