@@ -488,7 +488,8 @@ def report_rounds(variants, samples, args):
         ref = f"reference, {state}, {'MIT-SHM' if shm else 'no MIT-SHM'}"
         if ref not in samples:
             continue
-        ratios = [med(v.name, i) / med(ref, i) if med(ref, i) else float("nan") for i in range(4)]
+        # In the columns' order: CPU (program, X server), then wake-ups (program, X server).
+        ratios = [med(v.name, i) / med(ref, i) if med(ref, i) else float("nan") for i in (0, 2, 1, 3)]
         lines.append(f"| {v.name} | " + " | ".join(f"{q:.2f} x" for q in ratios) + " |")
     lines += ["", "Wake-ups per second by thread (last round):", ""]
     for v in variants:
