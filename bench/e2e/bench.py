@@ -412,7 +412,8 @@ class Variant:
             if self.program == "kadro":
                 # The game still runs: its start button shows "Stop" in red.
                 origin = xs.window_geometry(x, xs.find_window(x))[:2]
-                r, g, _ = xs.screenshot(x, (origin[0] + 300, origin[1] + 950, 1, 1)).pixel(0, 0)
+                f = float(self.scale or 1)
+                r, g, _ = xs.screenshot(x, (origin[0] + int(300 * f), origin[1] + int(950 * f), 1, 1)).pixel(0, 0)
                 ok = ok and r > g
             if self.drop:
                 x.run("xdotool", "keyup", "space")
