@@ -367,12 +367,15 @@ class Variant:
     def __init__(self, name, program, exe, drop, shm, args):
         self.name, self.program, self.exe, self.drop, self.shm = name, program, exe, drop, shm
         self.work, self.info = args.work, args.info
+        self.scale = args.scale
 
     def run(self, x, seconds, settle):
         """(program CPU %, program wake-ups/s, X CPU %, X wake-ups/s, ok, threads)."""
         extra = {} if self.shm is None else {"QT_XCB_NO_MITSHM": "0" if self.shm else "1"}
         if self.program == "reference" and self.shm:
             extra = {}  # Qt's own default
+        if self.scale:
+            extra["QT_SCALE_FACTOR"] = self.scale
         copy = proc = None
         log = os.path.join(self.work, f"round-{self.name.replace(' ', '_')}.log")
         try:
@@ -409,7 +412,8 @@ class Variant:
             if self.program == "kadro":
                 # The game still runs: its start button shows "Stop" in red.
                 origin = xs.window_geometry(x, xs.find_window(x))[:2]
-                r, g, _ = xs.screenshot(x, (origin[0] + 300, origin[1] + 950, 1, 1)).pixel(0, 0)
+                f = float(self.scale or 1)
+                r, g, _ = xs.screenshot(x, (origin[0] + int(300 * f), origin[1] + int(950 * f), 1, 1)).pixel(0, 0)
                 ok = ok and r > g
             if self.drop:
                 x.run("xdotool", "keyup", "space")
@@ -441,7 +445,7 @@ def cpu_rounds(args):
     for r in range(args.rounds):
         for v in variants:
             for attempt in range(3):  # a server that went away under the program: once more
-                x = xs.Xvfb(width=1920, height=1080, log_dir=args.work)
+                x = xs.Xvfb(width=args.screen[0], height=args.screen[1], log_dir=args.work)
                 try:
                     samples[v.name].append(v.run(x, args.round_seconds, args.settle))
                     break
@@ -466,7 +470,8 @@ def report_rounds(variants, samples, args):
         return f"{statistics.median(values):.{2 if unit == '%' else 0}f} ({min(values):.{2 if unit == '%' else 0}f}-" \
                f"{max(values):.{2 if unit == '%' else 0}f})"
 
-    lines = [f"Xvfb 1920 x 1080, no window manager, {args.rounds} interleaved rounds of {args.round_seconds:g} s, "
+    scale = f", QT_SCALE_FACTOR={args.scale}" if args.scale else ""
+    lines = [f"Xvfb {args.screen[0]} x {args.screen[1]}{scale}, no window manager, {args.rounds} interleaved rounds of {args.round_seconds:g} s, "
              "median (min-max); a game that ended early is left out of its medians", "",
              "| program | CPU, program (%) | CPU, X server (%) | wake-ups/s, program | wake-ups/s, X server |",
              "|---|---|---|---|---|"]
@@ -484,7 +489,8 @@ def report_rounds(variants, samples, args):
         ref = f"reference, {state}, {'MIT-SHM' if shm else 'no MIT-SHM'}"
         if ref not in samples:
             continue
-        ratios = [med(v.name, i) / med(ref, i) if med(ref, i) else float("nan") for i in range(4)]
+        # In the columns' order: CPU (program, X server), then wake-ups (program, X server).
+        ratios = [med(v.name, i) / med(ref, i) if med(ref, i) else float("nan") for i in (0, 2, 1, 3)]
         lines.append(f"| {v.name} | " + " | ".join(f"{q:.2f} x" for q in ratios) + " |")
     lines += ["", "Wake-ups per second by thread (last round):", ""]
     for v in variants:
@@ -560,9 +566,12 @@ def main():
     parser.add_argument("--baseline", help="another build of the game, measured in the same rounds")
     parser.add_argument("--only-rounds", action="store_true", help="skip the figures of each program alone")
     parser.add_argument("--displays", default="90-99", help="X displays to use, FIRST-LAST")
+    parser.add_argument("--screen", default="1920x1080", help="the rounds' Xvfb size, WxH")
+    parser.add_argument("--scale", help="QT_SCALE_FACTOR for every program in the rounds (2: HiDPI)")
     args = parser.parse_args()
     first, last = (int(n) for n in args.displays.split("-"))
     xs.DISPLAYS = range(first, last + 1)
+    args.screen = tuple(int(n) for n in args.screen.lower().split("x"))
 
     missing = xs.missing_tools()
     if missing:

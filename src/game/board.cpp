@@ -16,11 +16,13 @@ int TForm2::PlatzX(int X) const { return sh.blck.width() * X + Feld->x() + rnd +
 int TForm2::PlatzY(int Y) const { return sh.blck.width() * Y + Feld->y() + rnd + oben->height() - 4; }
 
 void TForm2::drawToBoard(const QImage& img, int x, int y, const QImage& imgTwin) {
+    if (sh.unseen) return; // the rules read the board's codes, never its picture
     Feld->drawPicture(QPoint(x, y), img, imgTwin);
     Feld->pictureChanged(QRect(QPoint(x, y), img.size()));
 }
 
 void TForm2::fillBoard(const QRect& r) {
+    if (sh.unseen) return;
     Feld->fillPicture(r, toQColor(BoardGreen));
     Feld->pictureChanged(r);
 }

@@ -118,13 +118,7 @@ void TForm2::Timer5Timer() {
 
 TStern::TStern(StarField& field, Loop& loop, GameRandom& rng)
     : field_(field), FTimer(std::make_unique<Timer>(loop, 0, [this] { stTimer(); })) {
-    picture_ = QImage(6, 6, QImage::Format_ARGB32_Premultiplied);
-    picture_.fill(Qt::transparent);
-    const QColor fill = rng.random(2) == 0 ? QColor(240, 240, 240) : QColor(255, 255, 0);
-    QPainter p(&picture_);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawEllipse(0, 0, 6, 6);
+    picture_ = field_.starPicture(rng.random(2) == 0 ? QColor(240, 240, 240) : QColor(255, 255, 0));
     field_.add(this);
 }
 
@@ -143,7 +137,7 @@ void TForm2::calmChanged() {
 // ---------------------------------------------------------------- TStern
 
 void TStern::setzeit(unsigned c) {
-    if (FZ != 0) return;
+    if (FZ != 0 || field_.unseen()) return;
     FZ = c;
     FTimer->setInterval(int(c));
     field_.starChanged(*this);
@@ -163,6 +157,22 @@ void TStern::move(int left, int top) {
 
 void StarField::starChanged(const TStern& s) {
     if (!calm::wanted()) changed(s.geometry()); // still stars do not change
+}
+
+const QImage& StarField::starPicture(const QColor& fill) {
+    // The stars of a field share the few pictures they come in.
+    for (const auto& [colour, picture] : pictures_)
+        if (colour == fill) return picture;
+    QImage picture(6, 6, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(0, 0, 6, 6);
+    }
+    pictures_.emplace_back(fill, picture);
+    return pictures_.back().second;
 }
 
 void StarField::paint(QPainter& p, const QRect& area) const {

@@ -175,6 +175,7 @@ void TForm2::l10() {
 }
 
 void TForm2::Pfarbe(TColor c) {
+    if (sh.unseen) return; // the panel's picture only shows
     {
         QPainter p(&Image1->picture());
         // Inside the panel's 6-pixel frame.

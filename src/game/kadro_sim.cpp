@@ -1,51 +1,89 @@
 // kadro-sim: plays scripted games in virtual time and prints what happened.
-//   kadro-sim [SCRIPT]     (standard input when no file is given)
-// A bad script, or one beyond the limits of scenario_script.h, gives a message naming the line
-// and exit code 2.
+//   kadro-sim [SCRIPT...]     (standard input when no file is given, or for "-")
+// Several scripts print their reports one after another, each exactly as a run of that script
+// alone prints it, with a line "---" between two reports. A bad script, or one beyond the limits
+// of scenario_script.h, gives a message naming the line and exit code 2, before any script runs.
 #include "game/scenario.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTextStream>
 #include <cstdio>
 #include <optional>
+#include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
-int main(int argc, char** argv) {
-    // The script is read and checked before anything of the screen exists.
-    QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    if (args.size() > 1 || (args.size() == 1 && (args[0] == QLatin1String("-h") || args[0] == QLatin1String("--help")))) {
-        std::fprintf(stderr, "usage: kadro-sim [SCRIPT]\n");
-        return 2;
-    }
-    // Read no further than the script's limits allow: /dev/zero or an endless standard input
-    // ends with a message, not with the memory.
+namespace {
+
+constexpr char kSeparator[] = "---\n";
+
+// Reads and checks one script; nullopt after a message on standard error. `name` prefixes the
+// message when there are several scripts.
+std::optional<kadro::Scenario> load(const QString& arg, const QString& name) {
     kadro::ScenarioError err;
     std::optional<QString> text;
-    if (args.isEmpty() || args[0] == QLatin1String("-")) {
+    // Read no further than the script's limits allow: /dev/zero or an endless standard input
+    // ends with a message, not with the memory.
+    if (arg == QLatin1String("-")) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly)) {
             std::fprintf(stderr, "kadro-sim: cannot read standard input\n");
-            return 2;
+            return std::nullopt;
         }
         text = kadro::readScenarioText(in, &err);
     } else {
-        QFile f(args[0]);
+        QFile f(arg);
         if (!f.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "kadro-sim: cannot open %s: %s\n", qPrintable(args[0]), qPrintable(f.errorString()));
-            return 2;
+            std::fprintf(stderr, "kadro-sim: cannot open %s: %s\n", qPrintable(arg), qPrintable(f.errorString()));
+            return std::nullopt;
         }
         text = kadro::readScenarioText(f, &err);
     }
-    const auto scenario = text ? kadro::parseScenario(*text, &err) : std::nullopt;
+    auto scenario = text ? kadro::parseScenario(*text, &err) : std::nullopt;
     if (!scenario) {
-        std::fprintf(stderr, "kadro-sim: line %d: %s\n", err.line, qPrintable(err.message));
+        const QByteArray where = name.isEmpty() ? QByteArray() : (name + QLatin1String(": ")).toLocal8Bit();
+        std::fprintf(stderr, "kadro-sim: %sline %d: %s\n", where.constData(), err.line, qPrintable(err.message));
+    }
+    return scenario;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Every script is read and checked before anything of the screen exists.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
+        std::fprintf(stderr, "usage: kadro-sim [SCRIPT...]\n");
         return 2;
     }
+    if (args.isEmpty()) args << QStringLiteral("-");
+    if (args.count(QLatin1String("-")) > 1) {
+        std::fprintf(stderr, "kadro-sim: standard input (-) can be given once\n");
+        return 2;
+    }
+    std::vector<kadro::Scenario> scenarios;
+    scenarios.reserve(std::size_t(args.size()));
+    for (const QString& a : args) {
+        auto s = load(a, args.size() > 1 ? a : QString());
+        if (!s) return 2;
+        scenarios.push_back(std::move(*s));
+    }
+#ifdef __GLIBC__
+    // Each script plays on a new screen, which takes and frees the same few large pictures:
+    // the freed memory stays with the process for the next one, not handed back to the system
+    // and faulted in again, page by page.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     // Headless: the screen is built but never shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString report = kadro::formatResult(kadro::runScenario(*scenario));
-    std::fputs(report.toUtf8().constData(), stdout);
-    return 0;
+    for (std::size_t i = 0; i < scenarios.size(); ++i) {
+        if (i > 0) std::fputs(kSeparator, stdout);
+        const QString report = kadro::formatResult(kadro::runScenario(scenarios[i]));
+        std::fputs(report.toUtf8().constData(), stdout);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }

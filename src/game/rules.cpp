@@ -24,14 +24,17 @@ QImage tint(const QImage& templ, TColor farbe) {
 } // namespace
 
 QImage faerben(const QImage& templ, TColor farbe) {
-    if (!sharp::twinsWanted()) return tint(templ, farbe);
-    // With twins, each template and colour gives one picture, tinted once with its twin, so the
-    // board and the sprites find the twin of every stone they draw.
-    static QHash<QPair<qint64, TColor>, QImage> tinted;
-    const auto key = qMakePair(templ.cacheKey(), farbe);
+    // Each template and colour gives one picture, tinted once (every stone of every game is one
+    // of seven), and with twins once with its twin, so the board and the sprites find the twin
+    // of every stone they draw.
+    static QHash<QPair<qint64, quint64>, QImage> tinted;
+    const bool twins = sharp::twinsWanted();
+    const auto key = qMakePair(templ.cacheKey(), quint64(farbe) | (quint64(twins) << 32));
     if (const auto it = tinted.constFind(key); it != tinted.constEnd()) return *it;
     const QImage bt = tint(templ, farbe);
-    if (const QImage t = sharp::twinOf(templ); !t.isNull()) sharp::setTwin(bt, tint(t, farbe));
+    if (twins)
+        if (const QImage t = sharp::twinOf(templ); !t.isNull()) sharp::setTwin(bt, tint(t, farbe));
+    if (tinted.size() >= 256) tinted.clear(); // templates that come and go (tests) stay few
     tinted.insert(key, bt);
     return bt;
 }
@@ -44,10 +47,29 @@ int snapColumn(int left, int links) {
     return q;
 }
 
-QString threeDigits(int v) { return QString::asprintf("%.3d", v); }
+namespace {
+// v (0 or more) in decimal with at least `digits` digits, after `head`; what "%.Nd" gives, without
+// the format parser (the clock changes its text every second of every game).
+QString digitsAfter(QString head, int v, int digits) {
+    char buf[16];
+    int n = 0;
+    do {
+        buf[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < digits);
+    head.reserve(head.size() + n);
+    while (n > 0) head += QLatin1Char(buf[--n]);
+    return head;
+}
+} // namespace
+
+QString threeDigits(int v) { return v >= 0 ? digitsAfter(QString(), v, 3) : QString::asprintf("%.3d", v); }
 
 QString clockText(int value, bool minutes) {
-    if (minutes) return QString::asprintf("%d:%.2d", value / 60, value % 60);
+    if (minutes) {
+        if (value < 0) return QString::asprintf("%d:%.2d", value / 60, value % 60);
+        return digitsAfter(digitsAfter(QString(), value / 60, 1) + QLatin1Char(':'), value % 60, 2);
+    }
     return threeDigits(value);
 }
 

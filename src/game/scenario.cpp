@@ -1,6 +1,7 @@
 #include "game/scenario.h"
 
 #include "resources/assets.h"
+#include "game/pictures.h"
 #include "game/tform2.h"
 #include "platform/services.h"
 #include "platform/sim_loop.h"
@@ -11,7 +12,8 @@
 namespace kadro {
 
 SimScreen::SimScreen() : sound(loop, [](const QString& n) { return assets::sound(n); }), shared(loop, sound, desktop) {
-    shared.blckTemplate = assets::bitmap(QStringLiteral("blck"));
+    shared.unseen = true;
+    shared.blckTemplate = pictures::bitmap(QStringLiteral("blck"));
     shared.blck = shared.blckTemplate;
     form = std::make_unique<TForm2>(shared);
     form->FormCreate();
@@ -98,7 +100,12 @@ QString formatResult(const ScenarioResult& r) {
         out += row.join(QLatin1Char(' ')) + QLatin1Char('\n');
     }
     out += QStringLiteral("cues:\n");
-    for (const auto& c : r.cues) out += QStringLiteral("%1 %2\n").arg(c.at).arg(c.name);
+    for (const auto& c : r.cues) {
+        out += QString::number(c.at);
+        out += QLatin1Char(' ');
+        out += c.name;
+        out += QLatin1Char('\n');
+    }
     return out;
 }
 

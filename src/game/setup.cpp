@@ -232,6 +232,8 @@ void TForm2::FormCreate() {
     starsLeft->setGeometry(QRect(10, 99, 85 + 6, 1000 - 150 + 6));
     starsRight = new StarField(*canvas);
     starsRight->setGeometry(QRect(560, 99, 85 + 6, 1000 - 150 + 6));
+    starsLeft->setUnseen(sh.unseen);
+    starsRight->setUnseen(sh.unseen);
     for (int i = 0; i < 75; ++i) Sternel.push_back(std::make_unique<TStern>(*starsLeft, sh.loop, rng));
     for (int i = 0; i < 75; ++i) Sterner.push_back(std::make_unique<TStern>(*starsRight, sh.loop, rng));
 
@@ -345,16 +347,18 @@ void TForm2::FormCreate() {
     ifo->setVisible(sh.infoThere);
     if (!sh.ton) grau();
 
-    hintergrund(*hig, sh.bm);
-    Rahmen(*hig, 0x77CF77, 0x008000, rnd);
-    Rahmen(Feld->picture(), 0x336633, 0x77BB77, rnd);
+    if (!sh.unseen) { // backdrop and frames only show
+        hintergrund(*hig, sh.bm);
+        Rahmen(*hig, 0x77CF77, 0x008000, rnd);
+        Rahmen(Feld->picture(), 0x336633, 0x77BB77, rnd);
+    }
     Feld->pictureChanged();
     // The board is flat colours and lines so far: doubling its pixels makes its twin, which the
     // stones are then drawn into as well.
     Feld->makeTwin();
     Image1->setPicture(panelPicture);
     Pfarbe(0x007800);
-    Rahmen(Image1->picture(), 0x60C060, 0x006600, rnd);
+    if (!sh.unseen) Rahmen(Image1->picture(), 0x60C060, 0x006600, rnd);
     Image1->pictureChanged();
 
     // From right to left, 3 pixels apart: aus, min, best, lsp, ifo.

@@ -24,6 +24,9 @@ struct Shared {
     ScreenCursor* screenCursor = nullptr; // the cursor over the whole application (busy cursor)
     DragState drag;
 
+    // Nothing will ever look at the screens (the scenario runner, in virtual time): what only
+    // shows, and costs, may be left out. The rules and their random draws stay as they are.
+    bool unseen = false;
     bool ton = true;   // sound switched on
     bool mit = true;   // play the closing cue when the program ends
     bool infoThere = true; // the information document exists

@@ -60,9 +60,16 @@ public:
     void starChanged(const TStern& s);
     void refresh() { changed(geometry()); }
     void paint(QPainter& p, const QRect& area) const override;
+    // A star's picture: a 6 x 6 disc in this colour.
+    const QImage& starPicture(const QColor& fill);
+    // Nothing will look at the field (the scenario runner's screen): its stars stay dark.
+    void setUnseen(bool on) { unseen_ = on; }
+    bool unseen() const { return unseen_; }
 
 private:
     std::vector<TStern*> stars_;
+    std::vector<std::pair<QColor, QImage>> pictures_; // by fill colour
+    bool unseen_ = false;
 };
 
 // How the last game ended (for the scenario runner and tests).

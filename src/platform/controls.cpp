@@ -138,21 +138,38 @@ void Label::setAutoSize(bool on) {
 
 void Label::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange) {
-        widths_.clear();
-        lineHeight_ = -1;
+        measures_.reset();
         fit();
     }
     QWidget::changeEvent(e);
 }
 
+namespace {
+// Measuring text is slow next to everything else a clock tick does. The labels in one font
+// show few different texts, and a screen made again (the scenario runner plays game after
+// game on new screens) shows the same ones, so each width is measured once in each font.
+constexpr int kMeasuredTexts = 4096; // forgets them all beyond this many, to stay small
+std::shared_ptr<Label::Measures> measuresFor(const QFont& f) {
+    static QHash<QString, std::shared_ptr<Label::Measures>> fonts;
+    auto& m = fonts[f.key()];
+    if (!m) {
+        m = std::make_shared<Label::Measures>();
+        m->lineHeight = QFontMetrics(f).height();
+    }
+    return m;
+}
+} // namespace
+
 void Label::fit() {
     if (!autoSize_) return;
-    // Measuring text is slow next to everything else a clock tick does; a label shows few
-    // different texts, so each width is measured once.
-    if (lineHeight_ < 0) lineHeight_ = QFontMetrics(font()).height();
-    auto it = widths_.constFind(caption_);
-    if (it == widths_.cend()) it = widths_.insert(caption_, QFontMetrics(font()).horizontalAdvance(caption_));
-    resize(std::max(1, *it), lineHeight_);
+    if (!measures_) measures_ = measuresFor(font());
+    QHash<QString, int>& widths = measures_->widths;
+    auto it = widths.constFind(caption_);
+    if (it == widths.cend()) {
+        if (widths.size() >= kMeasuredTexts) widths.clear();
+        it = widths.insert(caption_, QFontMetrics(font()).horizontalAdvance(caption_));
+    }
+    resize(std::max(1, *it), measures_->lineHeight);
 }
 
 void Label::paintEvent(QPaintEvent*) {

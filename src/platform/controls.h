@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -120,6 +121,11 @@ public:
     void setWordWrap(bool on);
     MouseHandlers mouse;
     int tag = 0;
+    // What one font's texts measure, shared by the labels in that font.
+    struct Measures {
+        int lineHeight = 0;
+        QHash<QString, int> widths;
+    };
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -131,8 +137,8 @@ protected:
 private:
     void fit();
     QString caption_;
-    QHash<QString, int> widths_; // measured text widths in the current font
-    int lineHeight_ = -1;
+    std::shared_ptr<Measures> measures_; // of the current font
+
     TColor color_ = 0;
     TColor background_ = 0;
     bool transparent_ = true;

@@ -71,6 +71,7 @@ public:
 
 private:
     void reschedule();
+    void keepRunning();
 
     Loop& loop_;
     std::unique_ptr<TimerBackend> backend_;
@@ -78,8 +79,10 @@ private:
     bool enabled_ = true;
     bool inHandler_ = false;
     bool* alive_ = nullptr;    // set while fire() runs; cleared by the destructor
-    // Shared so that fire() can hold the running handler while it replaces itself.
+    // Shared so that fire() can hold the running handler while it replaces itself; fire() takes
+    // its reference only then (running_), not at every tick.
     std::shared_ptr<Handler> handler_;
+    std::shared_ptr<Handler>* running_ = nullptr;
 };
 
 } // namespace kadro

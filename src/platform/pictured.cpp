@@ -87,7 +87,10 @@ QRgb Pictured::transparentKey() const {
 }
 
 void Pictured::refreshKeyed() {
-    keyed_ = transparent_ && !picture_.isNull() ? keyedImage(picture_, transparentKey()) : QImage();
+    // Keyed when first shown: a picture that is never shown (a screen in virtual time) or
+    // changed again first is not keyed for nothing.
+    keyed_ = QImage();
+    keyedStale_ = transparent_ && !picture_.isNull();
     twinKeyed_ = QImage();
 }
 
@@ -97,7 +100,12 @@ const QImage& Pictured::shown(bool sharp) const {
         if (twinKeyed_.isNull()) twinKeyed_ = keyedImage(twin_, transparentKey());
         return twinKeyed_;
     }
-    return transparent_ ? keyed_ : picture_;
+    if (!transparent_) return picture_;
+    if (keyedStale_) {
+        keyed_ = keyedImage(picture_, transparentKey());
+        keyedStale_ = false;
+    }
+    return keyed_;
 }
 
 QImage keyedImage(const QImage& picture, QRgb key) {

@@ -79,7 +79,8 @@ private:
     void lookUpTwin() const;
 
     QImage picture_;
-    QImage keyed_; // the picture with its key colour turned into alpha 0
+    mutable QImage keyed_; // the picture with its key colour turned into alpha 0
+    mutable bool keyedStale_ = false; // keyed_ is still to be made from the picture
     mutable QImage twin_, twinKeyed_;
     qint64 twinOf_ = 0; // the picture data the twin is in step with
     mutable bool twinLookedUp_ = true;

@@ -1,41 +1,37 @@
 #include "sim_loop.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace kadro {
 namespace {
 
 class SimTimerBackend final : public TimerBackend, public SimLoop::Client {
 public:
-    SimTimerBackend(SimLoop& loop, Timer& timer) : loop_(loop), timer_(timer) { loop_.attach(this); }
-    ~SimTimerBackend() override { loop_.detach(this); }
+    SimTimerBackend(SimLoop& loop, Timer& timer) : loop_(loop), timer_(timer) {
+        slot_.timer = &timer_;
+        slot_.client = this;
+    }
+    ~SimTimerBackend() override { loop_.disarm(slot_); }
 
     void start(int intervalMs) override {
-        stop();
         interval_ = intervalMs;
-        arm(loop_.now() + intervalMs);
+        loop_.arm(slot_, loop_.now() + intervalMs);
     }
-    void stop() override { key_.reset(); }
-    bool live(std::uint64_t seq) const override { return key_ && key_->seq == seq; }
+    void stop() override { loop_.disarm(slot_); }
 
 private:
-    void arm(qint64 due) {
-        key_ = loop_.schedule(due, &timer_, this);
-    }
     void due(qint64 dueTime) override {
-        key_.reset();
         // Next period counts from the due time; a late tick is rescheduled from now.
         qint64 next = dueTime + interval_;
         if (next <= loop_.now()) next = loop_.now() + interval_;
-        arm(next);
+        loop_.arm(slot_, next);
         timer_.fire();
     }
 
     SimLoop& loop_;
     Timer& timer_;
     int interval_ = 0;
-    std::optional<SimLoop::Key> key_;
+    SimLoop::Slot slot_;
 };
 
 } // namespace
@@ -43,22 +39,78 @@ private:
 SimLoop::SimLoop() = default;
 SimLoop::~SimLoop() = default;
 
-SimLoop::Key SimLoop::schedule(qint64 due, Timer* timer, Client* client) {
-    Key k{due, seq_++};
-    heap_.push_back(Entry{k, timer, client});
-    std::push_heap(heap_.begin(), heap_.end());
-    return k;
+// Both work on a copy of the heap's base pointer: the slots' index stores could otherwise be
+// taken to change the vector, and it would be read again at every step.
+void SimLoop::siftUp(std::size_t i) {
+    Slot** heap = timers_.data();
+    Slot* s = heap[i];
+    while (i > 0) {
+        const std::size_t parent = (i - 1) / 2;
+        Slot* p = heap[parent];
+        if (!(s->key < p->key)) break;
+        heap[i] = p;
+        p->pos = i;
+        i = parent;
+    }
+    heap[i] = s;
+    s->pos = i;
 }
 
-void SimLoop::attach(Client* c) { gone_.erase(c); }
+void SimLoop::siftDown(std::size_t i) {
+    Slot** heap = timers_.data();
+    const std::size_t n = timers_.size();
+    Slot* s = heap[i];
+    while (true) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n) break;
+        Slot* c = heap[child];
+        if (child + 1 < n && heap[child + 1]->key < c->key) c = heap[++child];
+        if (!(c->key < s->key)) break;
+        heap[i] = c;
+        c->pos = i;
+        i = child;
+    }
+    heap[i] = s;
+    s->pos = i;
+}
 
-void SimLoop::detach(Client* c) { gone_.insert(c); }
+void SimLoop::insert(Slot& s) {
+    timers_.push_back(&s);
+    siftUp(timers_.size() - 1);
+}
+
+void SimLoop::removeAt(std::size_t i) {
+    Slot* gone = timers_[i];
+    Slot* last = timers_.back();
+    timers_.pop_back();
+    gone->pos = Slot::kNone;
+    if (last == gone) return;
+    place(last, i);
+    // The moved entry may belong above or below its new place.
+    if (i > 0 && last->key < timers_[(i - 1) / 2]->key)
+        siftUp(i);
+    else
+        siftDown(i);
+}
+
+void SimLoop::arm(Slot& s, qint64 due) {
+    const Key old = s.key;
+    s.key = Key{due, seq_++};
+    if (!s.queued())
+        insert(s);
+    else if (s.key < old)
+        siftUp(s.pos);
+    else
+        siftDown(s.pos);
+}
+
+void SimLoop::disarm(Slot& s) {
+    if (s.queued()) removeAt(s.pos);
+}
 
 void SimLoop::post(qint64 atMs, std::function<void()> event) {
-    Key k{atMs < now_ ? now_ : atMs, seq_++};
-    events_.emplace(k.seq, std::move(event));
-    heap_.push_back(Entry{k, nullptr, nullptr});
-    std::push_heap(heap_.begin(), heap_.end());
+    events_.push_back(Event{Key{atMs < now_ ? now_ : atMs, seq_++}, std::move(event)});
+    std::push_heap(events_.begin(), events_.end(), later);
 }
 
 std::unique_ptr<TimerBackend> SimLoop::createTimerBackend(Timer& timer) {
@@ -66,41 +118,41 @@ std::unique_ptr<TimerBackend> SimLoop::createTimerBackend(Timer& timer) {
 }
 
 bool SimLoop::runOne(qint64 limit) {
-    bool found = false;
-    Entry e;
-    while (!heap_.empty() && heap_.front().key.due <= limit) {
-        std::pop_heap(heap_.begin(), heap_.end());
-        e = heap_.back();
-        heap_.pop_back();
-        if (e.client) {
-            // Gone, stopped or restarted meanwhile: the entry is stale.
-            // (A client made later at the same address has newer sequence numbers.)
-            if ((!gone_.empty() && gone_.count(e.client)) || !e.client->live(e.key.seq)) continue;
+    Slot* timer = nullptr;
+    bool event = false;
+    while (true) {
+        Slot* t = timers_.empty() ? nullptr : timers_.front();
+        const Event* e = events_.empty() ? nullptr : &events_.front();
+        if (t && (!e || t->key < e->key)) {
+            if (t->key.due > limit) break;
+            if (t->timer->inHandler()) { // no re-entry: keep it for later
+                removeAt(0);
+                skipped_.push_back(t);
+                continue;
+            }
+            timer = t;
+        } else if (e && e->key.due <= limit) {
+            event = true;
         }
-        if (e.timer && e.timer->inHandler()) {                // no re-entry: keep it for later
-            skipped_.push_back(e);
-            continue;
-        }
-        found = true;
         break;
     }
-    for (const Entry& s : skipped_) {
-        heap_.push_back(s);
-        std::push_heap(heap_.begin(), heap_.end());
-    }
+    for (Slot* s : skipped_) insert(*s);
     skipped_.clear();
-    if (!found) return false;
 
+    if (timer) {
+        const qint64 due = timer->key.due;
+        if (due > now_) now_ = due;
+        ++delivered_;
+        timer->client->due(due); // re-arms the entry in place, then fires
+        return true;
+    }
+    if (!event) return false;
+    std::pop_heap(events_.begin(), events_.end(), later);
+    Event e = std::move(events_.back());
+    events_.pop_back();
     if (e.key.due > now_) now_ = e.key.due;
     ++delivered_;
-    if (e.client) {
-        e.client->due(e.key.due);
-    } else {
-        auto it = events_.find(e.key.seq);
-        auto event = std::move(it->second);
-        events_.erase(it);
-        event();
-    }
+    e.run();
     return true;
 }
 

@@ -8,12 +8,10 @@
 //  - pause(ms) advances virtual time from event to event until ms have passed;
 //  - block(ms) advances virtual time and runs nothing.
 #include "loop.h"
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
-#include <tuple>
 
 namespace kadro {
 
@@ -44,42 +42,59 @@ public:
     struct Key {
         qint64 due;
         std::uint64_t seq;
-        bool operator<(const Key& o) const { return std::tie(due, seq) < std::tie(o.due, o.seq); }
+        bool operator<(const Key& o) const { return due < o.due || (due == o.due && seq < o.seq); }
     };
-    // A timer backend: it owns at most one live entry at a time; entries it has dropped stay
-    // in the queue and are discarded when they come up.
+    // What a queued timer entry calls when it comes due.
     struct Client {
         virtual ~Client() = default;
         virtual void due(qint64 dueTime) = 0;
-        // Whether the entry with this sequence number is still the client's live one.
-        virtual bool live(std::uint64_t seq) const = 0;
     };
-    Key schedule(qint64 due, Timer* timer, Client* client);
-    // Clients register while they exist; a queued entry of a client that is gone is dropped.
-    void attach(Client* c);
-    void detach(Client* c);
+    // A timer's one place in the queue. A stopped or restarted timer takes its entry out or
+    // moves it at once, so the queue holds live entries only and stays as small as the number
+    // of running timers.
+    struct Slot {
+        static constexpr std::size_t kNone = ~std::size_t(0);
+        Key key{0, 0};
+        std::size_t pos = kNone; // index in the queue; kNone while not queued
+        Timer* timer = nullptr;
+        Client* client = nullptr;
+        bool queued() const { return pos != kNone; }
+    };
+    // Queues the slot's entry at `due`, as scheduled now (ties go to what was scheduled first);
+    // an entry already queued moves.
+    void arm(Slot& s, qint64 due);
+    // Takes the slot's entry out of the queue, if queued.
+    void disarm(Slot& s);
 
 private:
-    struct Entry {
+    struct Event {
         Key key;
-        Timer* timer = nullptr;
-        Client* client = nullptr; // null: a posted event, kept in events_
-        // Min-heap order: the earliest due first, ties in scheduling order.
-        bool operator<(const Entry& o) const { return o.key < key; }
+        std::function<void()> run;
     };
+    // Reversed, so that the standard heap functions keep the earliest event at the front.
+    static bool later(const Event& a, const Event& b) { return b.key < a.key; }
     // Runs the first entry due at or before limit that may run now. Returns false if none.
     bool runOne(qint64 limit);
     // Advances time towards target, running what falls due. Returns false on stop().
     bool advance(qint64 target, const std::function<bool()>* done);
 
+    // The timers' queue: a binary min-heap of slots on their keys, each slot knowing its index.
+    void place(Slot* s, std::size_t i) {
+        timers_[i] = s;
+        s->pos = i;
+    }
+    void siftUp(std::size_t i);
+    void siftDown(std::size_t i);
+    void insert(Slot& s);
+    void removeAt(std::size_t i);
+
     qint64 now_ = 0;
     std::uint64_t seq_ = 0;
     std::uint64_t delivered_ = 0;
     bool stopRequested_ = false;
-    std::vector<Entry> heap_;
-    std::vector<Entry> skipped_;
-    std::unordered_map<std::uint64_t, std::function<void()>> events_;
-    std::unordered_set<Client*> gone_; // destroyed clients whose entries may still be queued
+    std::vector<Slot*> timers_;
+    std::vector<Event> events_; // min-heap on key (std::push_heap with a reversed order)
+    std::vector<Slot*> skipped_;
 };
 
 } // namespace kadro

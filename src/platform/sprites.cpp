@@ -20,13 +20,14 @@ Sprite::~Sprite() {
 }
 
 void Sprite::changed(const QRect& r) const {
-    if (!hidden_) canvas_.invalidate(r);
+    if (!hidden_ && canvas_.showing()) canvas_.invalidate(r);
 }
 
 void Sprite::setGeometry(const QRect& r) {
     if (r == geometry_) return;
     const QRect old = geometry_;
     geometry_ = r;
+    if (hidden_ || !canvas_.showing()) return;
     // Old and new place together when they overlap (a step of a moving picture): one rectangle.
     if (old.intersects(r)) {
         changed(old | r);
@@ -113,6 +114,28 @@ bool FramePacer::admit(qint64 now) {
 
 // ---------------------------------------------------------------- SpriteCanvas
 
+void addDisjoint(std::vector<QRect>& rects, const QRect& r) {
+    // One pass takes in every rectangle the new one meets and keeps the others in their order;
+    // only a rectangle that grew meanwhile may meet one it passed, so another pass follows only
+    // then.
+    QRect merged = r;
+    for (bool grown = true; grown;) {
+        grown = false;
+        auto kept = rects.begin();
+        for (auto it = rects.begin(); it != rects.end(); ++it) {
+            if (it->intersects(merged)) {
+                const QRect before = merged;
+                merged |= *it;
+                grown = grown || merged != before;
+            } else {
+                *kept++ = *it;
+            }
+        }
+        rects.erase(kept, rects.end());
+    }
+    rects.push_back(merged);
+}
+
 SpriteCanvas::SpriteCanvas(Loop& loop, QWidget* parent)
     : QWidget(parent), late_(loop, 0, [this] {
           pacer_.opened(clock_.nsecsElapsed());
@@ -142,27 +165,16 @@ bool SpriteCanvas::event(QEvent* e) {
 }
 
 void SpriteCanvas::invalidate(const QRect& r) {
+    if (!showing()) return;
     const QRect area = r & rect();
-    if (area.isEmpty() || dying_ || !isVisible()) return;
+    if (area.isEmpty()) return;
     if (pacer_.admit(clock_.nsecsElapsed())) {
         paintPending();
         update(area);
         return;
     }
     // Waits; rectangles that overlap become one, so each pixel is painted once.
-    QRect merged = area;
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-            if (it->intersects(merged)) {
-                merged |= *it;
-                pending_.erase(it);
-                grown = true;
-                break;
-            }
-        }
-    }
-    pending_.push_back(merged);
+    addDisjoint(pending_, area);
     // Painted at the latest one period from now, when no later change opens a frame first.
     if (late_.interval() == 0) late_.setInterval(int((pacer_.period() + 999'999) / 1'000'000));
 }

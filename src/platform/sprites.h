@@ -122,6 +122,11 @@ private:
     bool any_ = false;
 };
 
+// Adds r to rects, which do not overlap: r and every rectangle it comes to overlap, directly or
+// through others, become their bounding rectangle, at the end; the others keep their order.
+// Linear in the rectangles but for chains that grow the merged one pass by pass.
+void addDisjoint(std::vector<QRect>& rects, const QRect& r);
+
 // The widget that paints its sprites, bottom first, and owns them. It marks itself opaque: its sprites are to
 // cover it (a backdrop at the bottom). Each changed rectangle is painted on its own, with a plain
 // rectangle clip, so Qt's raster engine copies pictures in one piece.
@@ -136,6 +141,9 @@ public:
     // Repaints r at the next frame (nothing while the canvas is not visible: its showing
     // paints it whole).
     void invalidate(const QRect& r);
+    // Whether changes are painted at all: a canvas that is not shown, or goes, keeps none (its
+    // showing paints it whole), so its sprites need not work out what they changed.
+    bool showing() const { return isVisible() && !dying_; }
     // Hands the waiting changes to Qt now (tests; the frame timer).
     void paintPending();
     bool hasPending() const { return !pending_.empty(); }

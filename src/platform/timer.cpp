@@ -10,6 +10,7 @@ Timer::Timer(Loop& loop, int intervalMs, Handler handler)
 
 Timer::~Timer() {
     if (alive_) *alive_ = false;
+    keepRunning();
     backend_->stop();
 }
 
@@ -26,7 +27,16 @@ void Timer::setEnabled(bool on) {
     reschedule();
 }
 
-void Timer::setHandler(Handler h) { handler_ = std::make_shared<Handler>(std::move(h)); }
+void Timer::setHandler(Handler h) {
+    keepRunning();
+    handler_ = std::make_shared<Handler>(std::move(h));
+}
+
+void Timer::keepRunning() {
+    // The handler that runs now replaces itself or destroys its timer: fire() keeps it alive
+    // until it has returned.
+    if (running_ && !*running_) *running_ = handler_;
+}
 
 void Timer::reschedule() {
     if (running())
@@ -38,15 +48,16 @@ void Timer::reschedule() {
 void Timer::fire() {
     if (!running() || inHandler_ || !*handler_) return;
     bool alive = true;
+    std::shared_ptr<Handler> kept; // the running handler, once it is replaced (keepRunning)
     alive_ = &alive;
+    running_ = &kept;
     inHandler_ = true;
-    // Run the handler object itself, not a copy, so its captured state persists; the extra
-    // reference keeps it alive if it replaces itself or destroys this timer.
-    const std::shared_ptr<Handler> h = handler_;
-    (*h)();
+    // Run the handler object itself, not a copy, so its captured state persists.
+    (*handler_)();
     if (!alive) return; // the handler destroyed its own timer
     inHandler_ = false;
     alive_ = nullptr;
+    running_ = nullptr;
 }
 
 } // namespace kadro

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <stdexcept>
 
 namespace kadro {
@@ -76,21 +77,27 @@ void minimieren() {
 
 namespace {
 // Pixel setters clipped to the picture; lines include both given ends.
+// The pictures are 32-bit (RGB32 or ARGB32) and c is opaque: a pixel is written as setPixel
+// would, straight into the lines rather than one checked call a pixel.
 void hLine(QImage& img, int y, int x0, int x1, QRgb c) {
     if (y < 0 || y >= img.height()) return;
     if (x0 > x1) std::swap(x0, x1);
     x0 = std::max(x0, 0);
     x1 = std::min(x1, img.width() - 1);
-    for (int x = x0; x <= x1; ++x)
-        img.setPixel(x, y, c);
+    if (x0 > x1) return;
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    std::fill(line + x0, line + x1 + 1, c);
 }
 void vLine(QImage& img, int x, int y0, int y1, QRgb c) {
     if (x < 0 || x >= img.width()) return;
     if (y0 > y1) std::swap(y0, y1);
     y0 = std::max(y0, 0);
     y1 = std::min(y1, img.height() - 1);
+    if (y0 > y1) return;
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
     for (int y = y0; y <= y1; ++y)
-        img.setPixel(x, y, c);
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = c;
 }
 } // namespace
 

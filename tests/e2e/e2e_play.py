@@ -86,6 +86,30 @@ def differing(a, b):
     return sum(1 for p, q in zip(a, b) if p != q)
 
 
+def x_send_buffer(game_pid, server_pid):
+    """The send buffer (bytes, as Linux reports it) of the game's socket to its X server, from
+    `ss -xmp`; None when ss is missing or the socket is not found."""
+    import re
+    import shutil
+    import subprocess
+    if not shutil.which("ss"):
+        return None
+    lines = subprocess.run(["ss", "-x", "-m", "-p"], capture_output=True, text=True).stdout.splitlines()
+    server_ends, game_ends = set(), {}
+    for line in lines:
+        # u_str ESTAB 0 0 LOCAL INODE PEER PEER_INODE users:(("name",pid=N,fd=F)) skmem:(...,tbSIZE,...)
+        m = re.search(r"\s(\d+)\s+\S+\s+(\d+)\s+users:.*pid=(\d+),.*tb(\d+)", line)
+        if not m:
+            continue
+        inode, peer, pid, tb = (int(v) for v in m.groups())
+        if pid == server_pid:
+            server_ends.add(inode)
+        elif pid == game_pid:
+            game_ends[peer] = tb
+    sizes = [tb for peer, tb in game_ends.items() if peer in server_ends]
+    return max(sizes) if sizes else None
+
+
 def play(args, checks):
     args.template = xs.read_picture(args.template)
     x = xs.Xvfb(log_dir=args.shots)
@@ -120,6 +144,13 @@ def play(args, checks):
                      f"expected {expected[0]} {expected[1]} {expected[2]}x{expected[3]}")
         origin = geometry[:2]
         x.run("xdotool", "windowfocus", "--sync", str(wid))
+        # The X connection's send buffer is widened to 2 MiB, as far as the system allows
+        # (net.core.wmem_max); Linux reports twice the size it was given.
+        with open("/proc/sys/net/core/wmem_max") as f:
+            allowed = 2 * min(int(f.read()), 2 << 20)
+        sndbuf = x_send_buffer(game.proc.pid, x.proc.pid)
+        if sndbuf is not None:
+            checks.check(sndbuf >= allowed, "the X connection's send buffer is widened", f"{sndbuf} bytes")
 
         # Idle screen: empty dark-green board, green lane with its light border, green start button.
         def idle_ready():

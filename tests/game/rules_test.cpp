@@ -62,5 +62,14 @@ TEST(ClockText, BothFormats) {
     for (const Case& c : cases) EXPECT_EQ(clockText(c.value, c.minutes), QString::fromLatin1(c.text));
 }
 
+// The texts are put together digit by digit; they are what printf's formats give, at every value
+// a clock or a score can take and beyond (negative ones included).
+TEST(ClockText, AsThePrintfFormats) {
+    for (int v = -1000; v <= 100000; ++v) {
+        ASSERT_EQ(threeDigits(v), QString::asprintf("%.3d", v)) << v;
+        ASSERT_EQ(clockText(v, true), QString::asprintf("%d:%.2d", v / 60, v % 60)) << v;
+    }
+}
+
 } // namespace
 } // namespace kadro

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kadro {
@@ -188,6 +189,83 @@ TEST(ScenarioRun, UntilStopsARunningGameAndTheClockClickSwitchesFormat) {
 TEST(ScenarioRun, TheSameScriptGivesTheSameGame) {
     const auto s = *parseScenario(QStringLiteral("seed 99\nat 0 start\nat 300 drop on\nuntil 40000\n"), nullptr);
     EXPECT_EQ(formatResult(runScenario(s)), formatResult(runScenario(s)));
+}
+
+// Several scripts in one run: each report exactly as that script alone gives it, "---" between.
+struct SimRun {
+    int code = -1;
+    QByteArray out, err;
+};
+
+SimRun runSim(const QStringList& args, const QByteArray& input = {}) {
+    QProcess sim;
+    sim.start(QStringLiteral(KADRO_SIM), args);
+    SimRun r;
+    if (!sim.waitForStarted(10000)) return r;
+    sim.write(input);
+    sim.closeWriteChannel();
+    if (!sim.waitForFinished(60000)) return r;
+    r.code = sim.exitStatus() == QProcess::NormalExit ? sim.exitCode() : -1;
+    r.out = sim.readAllStandardOutput();
+    r.err = sim.readAllStandardError();
+    return r;
+}
+
+TEST(ScenarioProgram, SeveralScriptsGiveEachReportAsAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray scripts[] = {
+        "seed 99\nat 0 start\nat 300 drop on\nuntil 40000\n",
+        "at 0 start\nat 1000 clock\nuntil 65500\n",
+        "seed 7\nat 0 drop on\nat 0 start\nat 9000 start\nat 9010 start\nuntil 30000\n",
+    };
+    QStringList paths;
+    for (const QByteArray& s : scripts) {
+        QFile f(dir.filePath(QStringLiteral("s%1.txt").arg(paths.size())));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(s);
+        paths << f.fileName();
+    }
+    QByteArray expected;
+    for (int i = 0; i < 3; ++i) {
+        const SimRun alone = runSim({paths[i]});
+        ASSERT_EQ(alone.code, 0) << alone.err.toStdString();
+        EXPECT_EQ(alone.out, formatResult(runScenario(*parseScenario(QString::fromLatin1(scripts[i]), nullptr))).toUtf8());
+        expected += (i ? "---\n" : "") + alone.out;
+    }
+    // The last one from standard input.
+    const SimRun all = runSim({paths[0], paths[1], QStringLiteral("-")}, scripts[2]);
+    EXPECT_EQ(all.code, 0) << all.err.toStdString();
+    EXPECT_EQ(all.out, expected);
+}
+
+// A bad script among several: the message names it and the line, and no script runs.
+TEST(ScenarioProgram, ABadScriptAmongSeveralRunsNone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    const QString good = write(QStringLiteral("good.txt"), "at 0 start\nuntil 1000\n");
+    const QString bad = write(QStringLiteral("bad.txt"), "at 0 start\nat 5 jump\n");
+    struct Case {
+        const char* what;
+        QStringList args;
+        QByteArray message;
+    } cases[] = {
+        {"a bad second script", {good, bad}, (bad + QStringLiteral(": line 2: ")).toUtf8()},
+        {"a missing file", {good, dir.filePath(QStringLiteral("none.txt"))}, "cannot open"},
+        {"standard input twice", {QStringLiteral("-"), good, QStringLiteral("-")}, "standard input"},
+    };
+    for (const Case& c : cases) {
+        const SimRun r = runSim(c.args);
+        EXPECT_EQ(r.code, 2) << c.what;
+        EXPECT_TRUE(r.err.contains(c.message)) << c.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.what;
+    }
 }
 
 } // namespace

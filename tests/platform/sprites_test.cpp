@@ -214,6 +214,32 @@ TEST_F(Canvas, ThePointerTakesTheShapeOfTheTopmostShownSpriteThatHasOne) {
 
 // Frames on the 10 ms beat: a change opens a frame when a refresh period has passed since the
 // last one; the changes of the same beat join it.
+// The waiting changes stay disjoint: what a new one meets, directly or through a chain of
+// others, merges into one rectangle; the rest keep their order.
+TEST(WaitingChanges, OverlapsMergeAndTheRestKeepTheirOrder) {
+    struct Case {
+        const char* what;
+        std::vector<QRect> before;
+        QRect added;
+        std::vector<QRect> after;
+    } cases[] = {
+        {"into none", {}, QRect(0, 0, 6, 6), {QRect(0, 0, 6, 6)}},
+        {"apart", {QRect(0, 0, 6, 6)}, QRect(10, 0, 6, 6), {QRect(0, 0, 6, 6), QRect(10, 0, 6, 6)}},
+        {"overlapping one", {QRect(0, 0, 6, 6), QRect(20, 0, 6, 6)}, QRect(4, 4, 6, 6),
+         {QRect(20, 0, 6, 6), QRect(0, 0, 10, 10)}},
+        {"inside one", {QRect(0, 0, 20, 20), QRect(30, 0, 6, 6)}, QRect(2, 2, 3, 3),
+         {QRect(30, 0, 6, 6), QRect(0, 0, 20, 20)}},
+        // The merged rectangle reaches one the pass had already gone by, then one more.
+        {"a chain back", {QRect(48, 10, 6, 6), QRect(100, 0, 6, 6), QRect(30, 0, 20, 6), QRect(0, 50, 6, 6)},
+         QRect(0, 0, 32, 52), {QRect(100, 0, 6, 6), QRect(0, 0, 54, 56)}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QRect> rects = c.before;
+        addDisjoint(rects, c.added);
+        EXPECT_EQ(rects, c.after) << c.what;
+    }
+}
+
 TEST(FramePacer, FramesRideOnTheBeatAtMostAtTheRefreshRate) {
     constexpr qint64 ms = 1'000'000;
     struct Case {
