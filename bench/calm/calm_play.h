@@ -22,7 +22,7 @@ struct Watched {
 
 // Plays `seconds` of game (ending sooner at the game's end) after a 2-second idle start.
 inline Watched watchGame(int seconds, std::uint32_t seed = 4711) {
-    SimScreen screen;
+    SimScreen screen(true); // its frames are what is measured
     TForm2& f = *screen.form;
     f.resize(654, 1000);
     f.random().seed(seed);

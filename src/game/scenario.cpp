@@ -11,8 +11,9 @@
 
 namespace kadro {
 
-SimScreen::SimScreen() : sound(loop, [](const QString& n) { return assets::sound(n); }), shared(loop, sound, desktop) {
-    shared.unseen = true;
+SimScreen::SimScreen(bool drawn)
+    : sound(loop, [](const QString& n) { return assets::sound(n); }), shared(loop, sound, desktop) {
+    shared.unseen = !drawn;
     shared.blckTemplate = pictures::bitmap(QStringLiteral("blck"));
     shared.blck = shared.blckTemplate;
     form = std::make_unique<TForm2>(shared);

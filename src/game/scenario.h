@@ -33,7 +33,9 @@ class TForm2;
 // A game screen in virtual time with recorded sound and fake desktop services, created and
 // set up as the program does, but never shown.
 struct SimScreen {
-    SimScreen();
+    // Unseen unless drawn: the runner's screen draws nothing that only the eye would see (its
+    // random draws stay); a measurement of what the screen shows asks for a drawn one.
+    explicit SimScreen(bool drawn = false);
     ~SimScreen();
     SimLoop loop;
     RecordingSound sound;
