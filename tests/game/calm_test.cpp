@@ -85,7 +85,7 @@ TEST(Calm, TheScenarioRunnersReportsAreTheSame) {
 
 TEST(Calm, SwitchingWhileAGameRunsChangesOnlyTheDrawing) {
     const CalmOff reset;
-    SimScreen screen;
+    SimScreen screen(true); // drawn: the frames are compared
     TForm2& f = *screen.form;
     f.resize(654, 1000);
     f.startClick();
