@@ -7,15 +7,15 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
-#include "app/x11_send_buffer.h"
-#include "language/language.h"
 #include "calm/calm.h"
 #include "controls/pict_btn.h"
+#include "language/language.h"
 #include "platform/device_scale.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
 #include "platform/sharp.h"
 #include "platform/sound.h"
+#include "platform/x11_window.h"
 #include "preferences/preferences.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
@@ -121,7 +121,7 @@ QRect fitToScreen() {
 // fewer wake-ups sent through the socket (bench/e2e/RESULTS.md). The setting lives only while
 // the application connects, so that the programs it starts (the document viewer) do not inherit
 // it; QT_XCB_NO_MITSHM=1 set by the user stays, =0 keeps MIT-SHM. True when it was set here.
-// What the X connection's send buffer is widened to (x11_send_buffer.h): a few frames of the
+// What the X connection's send buffer is widened to (x11_window.h): a few frames of the
 // band at scale 2.
 constexpr int kX11SendBuffer = 2 << 20;
 
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     }
     QApplication& app = *application;
     // Room for a few frames on the X connection's socket: a frame is written without waiting.
-    widenX11SendBuffer(kX11SendBuffer);
+    x11::widenSendBuffer(kX11SendBuffer);
     readTextAsUtf8();
     // No display name: Qt would add it to every window title that does not end with it, and the
     // start screen's caption must reach the task bar as it is.

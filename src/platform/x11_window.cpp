@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <sys/socket.h>
 #include <xcb/xcb.h>
 
 namespace kadro::x11 {
@@ -87,6 +88,24 @@ void skipTaskbar(QWidget& window) {
     xcb_flush(conn);
 }
 
+int widenSendBuffer(int bytes) {
+    xcb_connection_t* conn = connection();
+    if (!conn || xcb_connection_has_error(conn)) return 0;
+    const int fd = xcb_get_file_descriptor(conn);
+    if (fd < 0) return 0;
+    const auto current = [fd] {
+        int size = 0;
+        socklen_t length = sizeof size;
+        return getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, &length) == 0 ? size : 0;
+    };
+    // Linux reports twice what was asked for (its bookkeeping): a buffer reported at least
+    // `bytes` is large enough already.
+    if (current() >= bytes) return current();
+    // Refused or capped by the system: the socket keeps what it has, which still works.
+    (void)setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+    return current();
+}
+
 } // namespace kadro::x11
 
 #else
@@ -94,6 +113,7 @@ void skipTaskbar(QWidget& window) {
 namespace kadro::x11 {
 void setBackground(QWidget&, TColor) {}
 void skipTaskbar(QWidget&) {}
+int widenSendBuffer(int) { return 0; }
 } // namespace kadro::x11
 
 #endif

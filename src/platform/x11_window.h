@@ -1,7 +1,8 @@
 #pragma once
-// What a top-level window tells the X server beyond what Qt tells it: the colour the server
-// fills newly exposed parts with, and that the window has no task-bar entry of its own. Both do
-// nothing on other window systems, and where the program was built without the X headers.
+// What the program tells the X server beyond what Qt tells it: for a top-level window the colour
+// the server fills newly exposed parts with, and that the window has no task-bar entry of its
+// own; for the connection a larger send buffer. All do nothing on other window systems, and
+// where the program was built without the X headers (libxcb1-dev).
 #include "platform/colour.h"
 
 class QWidget;
@@ -17,5 +18,16 @@ void setBackground(QWidget& window, TColor c);
 // the window is next mapped (a window manager drops the state when a window is withdrawn), so it
 // is set anew before every showing.
 void skipTaskbar(QWidget& window);
+
+// Frames go to the X server through the socket (not MIT-SHM, see main.cpp). A frame in which the
+// lane band scrolls carries its whole strip (about 92 KB, four times that at scale 2); with the
+// socket's default buffer the writer blocks in the middle of such a frame until the server has
+// read, and wakes again: a wake-up beyond the 10 ms beat, several times a second. With room for
+// a few frames in the buffer a frame is written at once.
+//
+// Asks for a send buffer of at least `bytes` on the X connection's socket; the system may give
+// less (net.core.wmem_max). Returns the buffer size the socket has afterwards, 0 when there is
+// no X connection. Never shrinks a larger buffer.
+int widenSendBuffer(int bytes);
 
 } // namespace kadro::x11
