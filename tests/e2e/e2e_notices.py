@@ -17,9 +17,6 @@ game goes on.
 Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 """
 
-import ctypes
-import ctypes.util
-import hashlib
 import os
 import stat
 import sys
@@ -39,39 +36,11 @@ class Cursor:
     """The pointer's current picture on an X server (XFixes), as a digest; None without the
     libraries."""
 
-    class _Image(ctypes.Structure):
-        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
-                    ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
-                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
-                    ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
-
-    def __init__(self, display):
-        self.dpy = None
-        try:
-            self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-            self.xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
-        except OSError:
-            return
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.x11.XFree.argtypes = [ctypes.c_void_p]
-        self.xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(self._Image)
-        self.xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
-        self.dpy = self.x11.XOpenDisplay(display.encode())
+    def __init__(self, x):
+        self.grabber = xs.FrameGrabber(x)
 
     def now(self):
-        if not self.dpy:
-            return None
-        p = self.xfixes.XFixesGetCursorImage(self.dpy)
-        if not p:
-            return None
-        c = p.contents
-        pixels = bytes(memoryview((ctypes.c_uint32 * (c.width * c.height))(
-            *[c.pixels[i] & 0xFFFFFFFF for i in range(c.width * c.height)])))
-        digest = (c.width, c.height, c.xhot, c.yhot, hashlib.sha1(pixels).hexdigest())
-        self.x11.XFree(p)
-        return digest
+        return self.grabber.pointer_picture()
 
     def sample(self, seconds, step=0.015):
         seen = set()
@@ -83,9 +52,7 @@ class Cursor:
         return seen
 
     def close(self):
-        if self.dpy:
-            self.x11.XCloseDisplay(self.dpy)
-            self.dpy = None
+        self.grabber.close()
 
 
 def opener(game, answer):
@@ -129,7 +96,7 @@ def display_notice(x, checks, game, shots):
     proc, wid = start_game(x, checks, game, env, os.path.join(shots, "kadro-display.log"))
     if not wid:
         return
-    cursor = Cursor(x.display)
+    cursor = Cursor(x)
     try:
         # I asks for the document: the busy cursor, over the game screen where the pointer goes.
         x.run("xdotool", "key", "i")

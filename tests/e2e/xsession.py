@@ -7,6 +7,7 @@ Only the standard library is used. The X tools are Debian's: Xvfb, xdpyinfo and 
 import array
 import ctypes
 import ctypes.util
+import hashlib
 import os
 import shutil
 import signal
@@ -269,7 +270,9 @@ class _XWindowAttributes(ctypes.Structure):
 
 class _XFixesCursorImage(ctypes.Structure):
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
-                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort)]
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
 
 
 _X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -358,8 +361,9 @@ class FrameGrabber:
         self.lib.XFree(ctypes.cast(img, ctypes.c_void_p))
         return frame
 
-    def pointer_shape(self):
-        """(width, height, hot x, hot y) of the pointer's picture now (XFixes), or None."""
+    def pointer_picture(self):
+        """(width, height, hot x, hot y, digest of the pixels) of the pointer's picture now
+        (XFixes), or None without libXfixes."""
         name = ctypes.util.find_library("Xfixes")
         if not self.dpy or not name:
             return None
@@ -370,9 +374,16 @@ class FrameGrabber:
         if not img:
             return None
         c = img.contents
-        shape = (c.width, c.height, c.xhot, c.yhot)
+        n = c.width * c.height
+        pixels = bytes(memoryview((ctypes.c_uint32 * n)(*[c.pixels[i] & 0xFFFFFFFF for i in range(n)])))
+        picture = (c.width, c.height, c.xhot, c.yhot, hashlib.sha1(pixels).hexdigest())
         self.lib.XFree(ctypes.cast(img, ctypes.c_void_p))
-        return shape
+        return picture
+
+    def pointer_shape(self):
+        """(width, height, hot x, hot y) of the pointer's picture now (XFixes), or None."""
+        picture = self.pointer_picture()
+        return picture[:4] if picture else None
 
     def close(self):
         if self.dpy:
