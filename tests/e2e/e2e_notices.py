@@ -18,7 +18,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 """
 
 import os
-import stat
 import sys
 import time
 
@@ -55,17 +54,6 @@ class Cursor:
         self.grabber.close()
 
 
-def opener(game, answer):
-    """A stand-in xdg-open first on PATH that answers with the given exit status."""
-    stub_dir = os.path.join(game.dir, "stub")
-    os.makedirs(stub_dir, exist_ok=True)
-    stub = os.path.join(stub_dir, "xdg-open")
-    with open(stub, "w") as f:
-        f.write(f"#!/bin/sh\nexit {answer}\n")
-    os.chmod(stub, stat.S_IRWXU)
-    return stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
-
-
 def window_of_size(x, size):
     return next((w for w in xs.visible_windows(x) if xs.window_geometry(x, w)[2:] == size), None)
 
@@ -92,7 +80,7 @@ def start_game(x, checks, game, env, log):
 
 
 def display_notice(x, checks, game, shots):
-    env = game.env(x, PATH=opener(game, 0))
+    env = game.env(x, PATH=game.stand_in_opener(0))
     proc, wid = start_game(x, checks, game, env, os.path.join(shots, "kadro-display.log"))
     if not wid:
         return
@@ -166,7 +154,7 @@ def held_enter_hand_over(x, checks, proc):
 
 
 def info_notice(x, checks, game, shots):
-    proc = game.proc = xs.spawn([game.exe], env=game.env(x, PATH=opener(game, 3)), cwd=game.dir,
+    proc = game.proc = xs.spawn([game.exe], env=game.env(x, PATH=game.stand_in_opener(3)), cwd=game.dir,
                                 log=os.path.join(shots, "kadro-info.log"))
     wid, running = held_enter_hand_over(x, checks, proc)
     if not wid:

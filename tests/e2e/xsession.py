@@ -164,6 +164,17 @@ class GameCopy:
         self.proc = spawn([self.exe], env=self.env(x), cwd=self.dir, log=log)
         return self.proc
 
+    def stand_in_opener(self, answer):
+        """A PATH whose first folder holds a stand-in for the desktop's opener (xdg-open) that
+        answers every document with the exit status answer."""
+        stub_dir = os.path.join(self.dir, "stub")
+        os.makedirs(stub_dir, exist_ok=True)
+        stub = os.path.join(stub_dir, "xdg-open")
+        with open(stub, "w") as f:
+            f.write(f"#!/bin/sh\nexit {answer}\n")
+        os.chmod(stub, 0o700)
+        return stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
+
     def close(self):
         stop(self.proc)
         self.proc = None
