@@ -300,7 +300,7 @@
     </message>
     <message>
         <source>Beim Start gleitet das Startfenster in die Mitte des Bildschirms. „Weiter“ (oder die Eingabetaste) öffnet das Spielfenster, „Abbruch“ beendet das Programm, „Info“ öffnet diese Anleitung. Ein Klick auf den Schriftzug hält seine Animation an oder lässt sie wieder laufen; der Lautsprecher schaltet den Ton ein und aus.</source>
-        <translation>When the game starts, the start window glides into the middle of the screen. “Play” (or Enter, or W) opens the game window, “Quit” (or A) ends the program, “Info” (or I) opens this guide. A click on the title stops its animation or sets it going again; the loudspeaker switches the sound on and off (or L).</translation>
+        <translation>When the game starts, the start window glides into the middle of the screen. “Play” (or Enter, or W) opens the game window, “Quit” (or A) ends the program, “Info” (or I) opens this guide. A click on the title stops its animation or sets it going again; the loudspeaker (or L) switches the sound on and off.</translation>
     </message>
     <message>
         <source>Die Fenster haben keinen Rahmen: Du verschiebst sie, indem du mit der Maus auf den Hintergrund oder den Titel drückst und ziehst. Verliert das Programm den Fokus oder wird es minimiert, hält das Spiel an und läuft weiter, sobald du zurückkommst.</source>

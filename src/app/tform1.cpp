@@ -25,15 +25,6 @@ constexpr int kWidth = 594, kHeight = 407;
 constexpr TColor kVersionColour = 0x5D5D5D, kVersionGrey = 0x808080, kGreyButton = 0x8B8B8B;
 constexpr TColor kWeiterColour = 0x00D500, kAbbruchColour = 0x6C6CFF, kInfoColour = 0xFE83A2;
 
-// The busy cursor as read from its data, with the frames of its twin drawn at twice the
-// size (the same steps at the same rates), for a screen with two device pixels to a pixel.
-CursorAnimation withTwinFrames(CursorAnimation a) {
-    const auto twin = assets::readAcon(assets::animatedCursorData(true));
-    if (!twin || twin->steps() != a.steps()) return a;
-    for (int i = 0; i < a.steps(); ++i) a.frames[i] = assets::frameCursor(*twin, i);
-    return a;
-}
-
 Image* picture(QWidget* parent, const QPoint& at, const QImage& img) {
     auto* im = new Image(parent);
     im->setAutoSize(true);
@@ -208,7 +199,9 @@ void TForm1::FormCreate() {
     grauco->move(Image1->pos());
 }
 
-void TForm1::lad() { lad(assets::animatedCursorData()); }
+// Its twin at twice the size, with the same steps at the same rates, for a screen with two
+// device pixels to a pixel (the window system shows a cursor pixel for pixel).
+void TForm1::lad() { lad(assets::animatedCursorData(sharp::twinsWanted())); }
 
 void TForm1::lad(const QByteArray& ani) {
     // LoadAniCursor: the cursor read from its RIFF data, nothing when it cannot be read. The
@@ -229,7 +222,7 @@ void TForm1::lad(const QByteArray& ani) {
         if (showMessage) showMessage(tr("FEHLER"));
         return;
     }
-    sh.cursors.setAnimated(101, sharp::twinsWanted() ? withTwinFrames(*h) : *h);
+    sh.cursors.setAnimated(101, *h);
 }
 
 void TForm1::FormShow() {

@@ -25,8 +25,8 @@ class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        // A temporary folder of the test's own: the start screen tidies its folder of the
-        // leftovers of earlier runs, and tests run side by side.
+        // A temporary folder of the test's own: tests run side by side, and one may look at
+        // what the program leaves in it (another copy's files stay where they are).
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("tmp")));
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QDir(dir.path()).filePath(QStringLiteral("tmp")).toLocal8Bit());

@@ -17,7 +17,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 import ctypes.util
 import math
 import os
-import stat
 import sys
 import time
 
@@ -141,14 +140,7 @@ def run(args, checks):
         xs.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK" in x.run("xprop", "-root", check=False), 10.0, 0.05)
         game = xs.GameCopy(args.game, args.info)
         # A stand-in for the desktop's opener that refuses every document.
-        stub_dir = os.path.join(game.dir, "stub")
-        os.mkdir(stub_dir)
-        stub = os.path.join(stub_dir, "xdg-open")
-        with open(stub, "w") as f:
-            f.write("#!/bin/sh\nexit 3\n")
-        os.chmod(stub, stat.S_IRWXU)
-        path = stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
-        env = game.env(x, PATH=path, LC_ALL="C", LANG="C")
+        env = game.env(x, PATH=game.stand_in_opener(3), LC_ALL="C", LANG="C")
         proc, start = start_copy(x, game, env, os.path.join(args.shots, "kadro.log"))
         if not checks.check(bool(start), "the start screen appears"):
             return

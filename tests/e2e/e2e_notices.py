@@ -17,11 +17,7 @@ game goes on.
 Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 """
 
-import ctypes
-import ctypes.util
-import hashlib
 import os
-import stat
 import sys
 import time
 
@@ -39,39 +35,11 @@ class Cursor:
     """The pointer's current picture on an X server (XFixes), as a digest; None without the
     libraries."""
 
-    class _Image(ctypes.Structure):
-        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
-                    ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
-                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
-                    ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
-
-    def __init__(self, display):
-        self.dpy = None
-        try:
-            self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-            self.xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
-        except OSError:
-            return
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.x11.XFree.argtypes = [ctypes.c_void_p]
-        self.xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(self._Image)
-        self.xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
-        self.dpy = self.x11.XOpenDisplay(display.encode())
+    def __init__(self, x):
+        self.grabber = xs.FrameGrabber(x)
 
     def now(self):
-        if not self.dpy:
-            return None
-        p = self.xfixes.XFixesGetCursorImage(self.dpy)
-        if not p:
-            return None
-        c = p.contents
-        pixels = bytes(memoryview((ctypes.c_uint32 * (c.width * c.height))(
-            *[c.pixels[i] & 0xFFFFFFFF for i in range(c.width * c.height)])))
-        digest = (c.width, c.height, c.xhot, c.yhot, hashlib.sha1(pixels).hexdigest())
-        self.x11.XFree(p)
-        return digest
+        return self.grabber.pointer_picture()
 
     def sample(self, seconds, step=0.015):
         seen = set()
@@ -83,20 +51,7 @@ class Cursor:
         return seen
 
     def close(self):
-        if self.dpy:
-            self.x11.XCloseDisplay(self.dpy)
-            self.dpy = None
-
-
-def opener(game, answer):
-    """A stand-in xdg-open first on PATH that answers with the given exit status."""
-    stub_dir = os.path.join(game.dir, "stub")
-    os.makedirs(stub_dir, exist_ok=True)
-    stub = os.path.join(stub_dir, "xdg-open")
-    with open(stub, "w") as f:
-        f.write(f"#!/bin/sh\nexit {answer}\n")
-    os.chmod(stub, stat.S_IRWXU)
-    return stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
+        self.grabber.close()
 
 
 def window_of_size(x, size):
@@ -125,11 +80,11 @@ def start_game(x, checks, game, env, log):
 
 
 def display_notice(x, checks, game, shots):
-    env = game.env(x, PATH=opener(game, 0))
+    env = game.env(x, PATH=game.stand_in_opener(0))
     proc, wid = start_game(x, checks, game, env, os.path.join(shots, "kadro-display.log"))
     if not wid:
         return
-    cursor = Cursor(x.display)
+    cursor = Cursor(x)
     try:
         # I asks for the document: the busy cursor, over the game screen where the pointer goes.
         x.run("xdotool", "key", "i")
@@ -199,7 +154,7 @@ def held_enter_hand_over(x, checks, proc):
 
 
 def info_notice(x, checks, game, shots):
-    proc = game.proc = xs.spawn([game.exe], env=game.env(x, PATH=opener(game, 3)), cwd=game.dir,
+    proc = game.proc = xs.spawn([game.exe], env=game.env(x, PATH=game.stand_in_opener(3)), cwd=game.dir,
                                 log=os.path.join(shots, "kadro-info.log"))
     wid, running = held_enter_hand_over(x, checks, proc)
     if not wid:

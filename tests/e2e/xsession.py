@@ -7,6 +7,7 @@ Only the standard library is used. The X tools are Debian's: Xvfb, xdpyinfo and 
 import array
 import ctypes
 import ctypes.util
+import hashlib
 import os
 import shutil
 import signal
@@ -166,6 +167,17 @@ class GameCopy:
         self.proc = spawn([self.exe, *args], env=self.env(x, **env), cwd=self.dir, log=log)
         return self.proc
 
+    def stand_in_opener(self, answer):
+        """A PATH whose first folder holds a stand-in for the desktop's opener (xdg-open) that
+        answers every document with the exit status answer."""
+        stub_dir = os.path.join(self.dir, "stub")
+        os.makedirs(stub_dir, exist_ok=True)
+        stub = os.path.join(stub_dir, "xdg-open")
+        with open(stub, "w") as f:
+            f.write(f"#!/bin/sh\nexit {answer}\n")
+        os.chmod(stub, 0o700)
+        return stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
+
     def close(self):
         stop(self.proc)
         self.proc = None
@@ -272,7 +284,9 @@ class _XWindowAttributes(ctypes.Structure):
 
 class _XFixesCursorImage(ctypes.Structure):
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
-                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort)]
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
 
 
 _X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -361,8 +375,9 @@ class FrameGrabber:
         self.lib.XFree(ctypes.cast(img, ctypes.c_void_p))
         return frame
 
-    def pointer_shape(self):
-        """(width, height, hot x, hot y) of the pointer's picture now (XFixes), or None."""
+    def pointer_picture(self):
+        """(width, height, hot x, hot y, digest of the pixels) of the pointer's picture now
+        (XFixes), or None without libXfixes."""
         name = ctypes.util.find_library("Xfixes")
         if not self.dpy or not name:
             return None
@@ -373,9 +388,16 @@ class FrameGrabber:
         if not img:
             return None
         c = img.contents
-        shape = (c.width, c.height, c.xhot, c.yhot)
+        n = c.width * c.height
+        pixels = bytes(memoryview((ctypes.c_uint32 * n)(*[c.pixels[i] & 0xFFFFFFFF for i in range(n)])))
+        picture = (c.width, c.height, c.xhot, c.yhot, hashlib.sha1(pixels).hexdigest())
         self.lib.XFree(ctypes.cast(img, ctypes.c_void_p))
-        return shape
+        return picture
+
+    def pointer_shape(self):
+        """(width, height, hot x, hot y) of the pointer's picture now (XFixes), or None."""
+        picture = self.pointer_picture()
+        return picture[:4] if picture else None
 
     def close(self):
         if self.dpy:
