@@ -117,7 +117,14 @@ std::unique_ptr<TimerBackend> SimLoop::createTimerBackend(Timer& timer) {
     return std::make_unique<SimTimerBackend>(*this, timer);
 }
 
-bool SimLoop::runOne(qint64 limit) {
+void SimLoop::deliver(Slot* t) {
+    const qint64 due = t->key.due;
+    if (due > now_) now_ = due;
+    ++delivered_;
+    t->client->due(due); // re-arms the entry in place, then fires
+}
+
+bool SimLoop::runOther(qint64 limit) {
     Slot* timer = nullptr;
     bool event = false;
     while (true) {
@@ -140,10 +147,7 @@ bool SimLoop::runOne(qint64 limit) {
     skipped_.clear();
 
     if (timer) {
-        const qint64 due = timer->key.due;
-        if (due > now_) now_ = due;
-        ++delivered_;
-        timer->client->due(due); // re-arms the entry in place, then fires
+        deliver(timer);
         return true;
     }
     if (!event) return false;

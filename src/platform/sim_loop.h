@@ -74,7 +74,21 @@ private:
     // Reversed, so that the standard heap functions keep the earliest event at the front.
     static bool later(const Event& a, const Event& b) { return b.key < a.key; }
     // Runs the first entry due at or before limit that may run now. Returns false if none.
-    bool runOne(qint64 limit);
+    // The common case, the earliest timer due and free to run, is inline; the rest is in
+    // runOther.
+    bool runOne(qint64 limit) {
+        if (!timers_.empty()) {
+            Slot* t = timers_.front();
+            if (t->key.due <= limit && !t->timer->inHandler() &&
+                (events_.empty() || t->key < events_.front().key)) {
+                deliver(t);
+                return true;
+            }
+        }
+        return runOther(limit);
+    }
+    void deliver(Slot* t);
+    bool runOther(qint64 limit);
     // Advances time towards target, running what falls due. Returns false on stop().
     bool advance(qint64 target, const std::function<bool()>* done);
 
