@@ -167,17 +167,6 @@ void SimLoop::processMessages() {
     }
 }
 
-bool SimLoop::advance(qint64 target, const std::function<bool()>* done) {
-    while (!stopRequested_) {
-        if (done && (*done)()) return false;
-        if (!runOne(target)) {
-            if (target > now_) now_ = target;
-            return true;
-        }
-    }
-    return false;
-}
-
 void SimLoop::pause(int ms) {
     const qint64 target = now_ + (ms > 0 ? ms : 0);
     // A stop request ends the outermost run, not a wait inside a handler.
@@ -191,16 +180,6 @@ void SimLoop::pause(int ms) {
 
 void SimLoop::block(int ms) {
     if (ms > 0) now_ += ms;
-}
-
-bool SimLoop::runUntil(qint64 untilMs) {
-    stopRequested_ = false;
-    return advance(untilMs, nullptr);
-}
-
-bool SimLoop::runUntil(qint64 untilMs, const std::function<bool()>& done) {
-    stopRequested_ = false;
-    return advance(untilMs, &done);
 }
 
 } // namespace kadro

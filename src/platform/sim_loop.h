@@ -30,9 +30,23 @@ public:
     void post(qint64 atMs, std::function<void()> event);
     // Runs the loop until virtual time reaches untilMs, or until stop() is asked for.
     // Returns false if it stopped early.
-    bool runUntil(qint64 untilMs);
-    // Runs until the predicate holds (checked after each event) or untilMs is reached.
-    bool runUntil(qint64 untilMs, const std::function<bool()>& done);
+    bool runUntil(qint64 untilMs) {
+        return runUntil(untilMs, [] { return false; });
+    }
+    // Runs until the predicate holds (checked after each event) or untilMs is reached. A
+    // template, so that a whole game's check after each of its 90,000 events is inlined.
+    template <class Done>
+    bool runUntil(qint64 untilMs, Done&& done) {
+        stopRequested_ = false;
+        while (!stopRequested_) {
+            if (done()) return false;
+            if (!runOne(untilMs)) {
+                if (untilMs > now_) now_ = untilMs;
+                return true;
+            }
+        }
+        return false;
+    }
     void stop() { stopRequested_ = true; }
 
     // How many timer ticks and events have been delivered so far.
@@ -89,8 +103,6 @@ private:
     }
     void deliver(Slot* t);
     bool runOther(qint64 limit);
-    // Advances time towards target, running what falls due. Returns false on stop().
-    bool advance(qint64 target, const std::function<bool()>* done);
 
     // The timers' queue: a binary min-heap of slots on their keys, each slot knowing its index.
     void place(Slot* s, std::size_t i) {
