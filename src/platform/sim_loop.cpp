@@ -5,32 +5,19 @@
 namespace kadro {
 namespace {
 
-class SimTimerBackend final : public TimerBackend, public SimLoop::Client {
+class SimTimerBackend final : public TimerBackend {
 public:
-    SimTimerBackend(SimLoop& loop, Timer& timer) : loop_(loop), timer_(timer) {
-        slot_.timer = &timer_;
-        slot_.client = this;
-    }
+    SimTimerBackend(SimLoop& loop, Timer& timer) : loop_(loop) { slot_.timer = &timer; }
     ~SimTimerBackend() override { loop_.disarm(slot_); }
 
     void start(int intervalMs) override {
-        interval_ = intervalMs;
+        slot_.interval = intervalMs;
         loop_.arm(slot_, loop_.now() + intervalMs);
     }
     void stop() override { loop_.disarm(slot_); }
 
 private:
-    void due(qint64 dueTime) override {
-        // Next period counts from the due time; a late tick is rescheduled from now.
-        qint64 next = dueTime + interval_;
-        if (next <= loop_.now()) next = loop_.now() + interval_;
-        loop_.arm(slot_, next);
-        timer_.fire();
-    }
-
     SimLoop& loop_;
-    Timer& timer_;
-    int interval_ = 0;
     SimLoop::Slot slot_;
 };
 
@@ -121,7 +108,12 @@ void SimLoop::deliver(Slot* t) {
     const qint64 due = t->key.due;
     if (due > now_) now_ = due;
     ++delivered_;
-    t->client->due(due); // re-arms the entry in place, then fires
+    // The entry is re-armed in place before the timer fires: the next period counts from the
+    // due time; a late tick is rescheduled from now.
+    qint64 next = due + t->interval;
+    if (next <= now_) next = now_ + t->interval;
+    arm(*t, next);
+    t->timer->fire();
 }
 
 bool SimLoop::runOther(qint64 limit) {

@@ -58,11 +58,6 @@ public:
         std::uint64_t seq;
         bool operator<(const Key& o) const { return due < o.due || (due == o.due && seq < o.seq); }
     };
-    // What a queued timer entry calls when it comes due.
-    struct Client {
-        virtual ~Client() = default;
-        virtual void due(qint64 dueTime) = 0;
-    };
     // A timer's one place in the queue. A stopped or restarted timer takes its entry out or
     // moves it at once, so the queue holds live entries only and stays as small as the number
     // of running timers.
@@ -71,7 +66,7 @@ public:
         Key key{0, 0};
         std::size_t pos = kNone; // index in the queue; kNone while not queued
         Timer* timer = nullptr;
-        Client* client = nullptr;
+        int interval = 0; // the timer's period while queued
         bool queued() const { return pos != kNone; }
     };
     // Queues the slot's entry at `due`, as scheduled now (ties go to what was scheduled first);
