@@ -83,15 +83,15 @@ void TForm2::erstellen() {
     const int c1 = fb(-1);
     int tag = c1 + 1;
     QImage first = look(sh.blck, c1 + 1), second;
-    {
+    if (breite == 2) {
+        const int c2 = fb(c1);
+        second = look(sh.blck, c2 + 1);
+        tag |= (c2 + 1) << 4;
+    }
+    if (!sh.unseen) { // the stone's picture only shows; the rules read its tag and place
         QPainter p(&pic);
         p.drawImage(0, 0, first);
-        if (breite == 2) {
-            const int c2 = fb(c1);
-            second = look(sh.blck, c2 + 1);
-            p.drawImage(C, 0, second);
-            tag |= (c2 + 1) << 4;
-        }
+        if (breite == 2) p.drawImage(C, 0, second);
     }
     twinStone(pic, first, second);
     stein->setPicture(pic);

@@ -110,7 +110,8 @@ void TForm2::reihedurch() {
         const int i = C * s + rnd + 1;
         int o = C + rnd + 6;
         QImage& bm = sh.bm;
-        bm = Feld->copyPicture(QRect(i, o, C, C * (z + 1)));
+        // The board's picture is not kept on the unseen screen: only the strip's height counts.
+        bm = sh.unseen ? QImage(C, C * (z + 1), QImage::Format_Mono) : Feld->copyPicture(QRect(i, o, C, C * (z + 1)));
         const int g = oben->height() + rnd;
         int a = 0;
         do {

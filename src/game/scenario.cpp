@@ -65,7 +65,7 @@ ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int wa
     if (s.until)
         loop.runUntil(*s.until);
     else
-        loop.runUntil(Limit, [&] { return done == s.commands.size() && !form.running(); });
+        loop.runUntil(Limit, [&, total = s.commands.size()] { return done == total && !form.running(); });
 
     ScenarioResult r;
     if (form.running())

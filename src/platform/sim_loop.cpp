@@ -5,32 +5,19 @@
 namespace kadro {
 namespace {
 
-class SimTimerBackend final : public TimerBackend, public SimLoop::Client {
+class SimTimerBackend final : public TimerBackend {
 public:
-    SimTimerBackend(SimLoop& loop, Timer& timer) : loop_(loop), timer_(timer) {
-        slot_.timer = &timer_;
-        slot_.client = this;
-    }
+    SimTimerBackend(SimLoop& loop, Timer& timer) : loop_(loop) { slot_.timer = &timer; }
     ~SimTimerBackend() override { loop_.disarm(slot_); }
 
     void start(int intervalMs) override {
-        interval_ = intervalMs;
+        slot_.interval = intervalMs;
         loop_.arm(slot_, loop_.now() + intervalMs);
     }
     void stop() override { loop_.disarm(slot_); }
 
 private:
-    void due(qint64 dueTime) override {
-        // Next period counts from the due time; a late tick is rescheduled from now.
-        qint64 next = dueTime + interval_;
-        if (next <= loop_.now()) next = loop_.now() + interval_;
-        loop_.arm(slot_, next);
-        timer_.fire();
-    }
-
     SimLoop& loop_;
-    Timer& timer_;
-    int interval_ = 0;
     SimLoop::Slot slot_;
 };
 
@@ -117,7 +104,19 @@ std::unique_ptr<TimerBackend> SimLoop::createTimerBackend(Timer& timer) {
     return std::make_unique<SimTimerBackend>(*this, timer);
 }
 
-bool SimLoop::runOne(qint64 limit) {
+void SimLoop::deliver(Slot* t) {
+    const qint64 due = t->key.due;
+    if (due > now_) now_ = due;
+    ++delivered_;
+    // The entry is re-armed in place before the timer fires: the next period counts from the
+    // due time; a late tick is rescheduled from now.
+    qint64 next = due + t->interval;
+    if (next <= now_) next = now_ + t->interval;
+    arm(*t, next);
+    t->timer->fire();
+}
+
+bool SimLoop::runOther(qint64 limit) {
     Slot* timer = nullptr;
     bool event = false;
     while (true) {
@@ -140,10 +139,7 @@ bool SimLoop::runOne(qint64 limit) {
     skipped_.clear();
 
     if (timer) {
-        const qint64 due = timer->key.due;
-        if (due > now_) now_ = due;
-        ++delivered_;
-        timer->client->due(due); // re-arms the entry in place, then fires
+        deliver(timer);
         return true;
     }
     if (!event) return false;
@@ -163,17 +159,6 @@ void SimLoop::processMessages() {
     }
 }
 
-bool SimLoop::advance(qint64 target, const std::function<bool()>* done) {
-    while (!stopRequested_) {
-        if (done && (*done)()) return false;
-        if (!runOne(target)) {
-            if (target > now_) now_ = target;
-            return true;
-        }
-    }
-    return false;
-}
-
 void SimLoop::pause(int ms) {
     const qint64 target = now_ + (ms > 0 ? ms : 0);
     // A stop request ends the outermost run, not a wait inside a handler.
@@ -187,16 +172,6 @@ void SimLoop::pause(int ms) {
 
 void SimLoop::block(int ms) {
     if (ms > 0) now_ += ms;
-}
-
-bool SimLoop::runUntil(qint64 untilMs) {
-    stopRequested_ = false;
-    return advance(untilMs, nullptr);
-}
-
-bool SimLoop::runUntil(qint64 untilMs, const std::function<bool()>& done) {
-    stopRequested_ = false;
-    return advance(untilMs, &done);
 }
 
 } // namespace kadro

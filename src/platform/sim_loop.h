@@ -30,9 +30,23 @@ public:
     void post(qint64 atMs, std::function<void()> event);
     // Runs the loop until virtual time reaches untilMs, or until stop() is asked for.
     // Returns false if it stopped early.
-    bool runUntil(qint64 untilMs);
-    // Runs until the predicate holds (checked after each event) or untilMs is reached.
-    bool runUntil(qint64 untilMs, const std::function<bool()>& done);
+    bool runUntil(qint64 untilMs) {
+        return runUntil(untilMs, [] { return false; });
+    }
+    // Runs until the predicate holds (checked after each event) or untilMs is reached. A
+    // template, so that a whole game's check after each of its 90,000 events is inlined.
+    template <class Done>
+    bool runUntil(qint64 untilMs, Done&& done) {
+        stopRequested_ = false;
+        while (!stopRequested_) {
+            if (done()) return false;
+            if (!runOne(untilMs)) {
+                if (untilMs > now_) now_ = untilMs;
+                return true;
+            }
+        }
+        return false;
+    }
     void stop() { stopRequested_ = true; }
 
     // How many timer ticks and events have been delivered so far.
@@ -44,11 +58,6 @@ public:
         std::uint64_t seq;
         bool operator<(const Key& o) const { return due < o.due || (due == o.due && seq < o.seq); }
     };
-    // What a queued timer entry calls when it comes due.
-    struct Client {
-        virtual ~Client() = default;
-        virtual void due(qint64 dueTime) = 0;
-    };
     // A timer's one place in the queue. A stopped or restarted timer takes its entry out or
     // moves it at once, so the queue holds live entries only and stays as small as the number
     // of running timers.
@@ -57,7 +66,7 @@ public:
         Key key{0, 0};
         std::size_t pos = kNone; // index in the queue; kNone while not queued
         Timer* timer = nullptr;
-        Client* client = nullptr;
+        int interval = 0; // the timer's period while queued
         bool queued() const { return pos != kNone; }
     };
     // Queues the slot's entry at `due`, as scheduled now (ties go to what was scheduled first);
@@ -74,9 +83,21 @@ private:
     // Reversed, so that the standard heap functions keep the earliest event at the front.
     static bool later(const Event& a, const Event& b) { return b.key < a.key; }
     // Runs the first entry due at or before limit that may run now. Returns false if none.
-    bool runOne(qint64 limit);
-    // Advances time towards target, running what falls due. Returns false on stop().
-    bool advance(qint64 target, const std::function<bool()>* done);
+    // The common case, the earliest timer due and free to run, is inline; the rest is in
+    // runOther.
+    bool runOne(qint64 limit) {
+        if (!timers_.empty()) {
+            Slot* t = timers_.front();
+            if (t->key.due <= limit && !t->timer->inHandler() &&
+                (events_.empty() || t->key < events_.front().key)) {
+                deliver(t);
+                return true;
+            }
+        }
+        return runOther(limit);
+    }
+    void deliver(Slot* t);
+    bool runOther(qint64 limit);
 
     // The timers' queue: a binary min-heap of slots on their keys, each slot knowing its index.
     void place(Slot* s, std::size_t i) {

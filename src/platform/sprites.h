@@ -35,7 +35,7 @@ public:
     int height() const { return geometry_.height(); }
     QSize size() const { return geometry_.size(); }
     QRect geometry() const { return geometry_; }
-    void move(int left, int top) { setGeometry(QRect(QPoint(left, top), size())); }
+    void move(int left, int top);
     void move(QPoint p) { move(p.x(), p.y()); }
     void resize(int w, int h) { setGeometry(QRect(pos(), QSize(w, h))); }
     void resize(QSize s) { resize(s.width(), s.height()); }
@@ -177,5 +177,13 @@ private:
     QObject* watched_ = nullptr; // the window whose repaints the waiting changes join
     bool dying_ = false;
 };
+
+inline void Sprite::move(int left, int top) {
+    // Nothing to repaint (the sprite or its canvas not shown): the place alone changes.
+    if (hidden_ || !canvas_.showing())
+        geometry_.moveTo(left, top);
+    else
+        setGeometry(QRect(QPoint(left, top), size()));
+}
 
 } // namespace kadro
