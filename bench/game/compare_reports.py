@@ -12,13 +12,14 @@ Usage: compare_reports.py --old OLD/kadro-sim --new NEW/kadro-sim [--count 2000]
 """
 import argparse
 import concurrent.futures
-import importlib.util
 import os
 import random
 import subprocess
 import sys
 import tempfile
 import time
+
+from runner_env import runner_env
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SEPARATOR = "---\n"
@@ -56,22 +57,14 @@ def whole_games(rng, n):
 
 
 def soak_scripts(seed, count):
-    spec = importlib.util.spec_from_file_location("soak", os.path.join(HERE, "..", "..", "tests", "soak", "soak.py"))
-    soak = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(soak)
+    sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "soak"))
+    import soak  # the soak's own script maker, so both play the same scripts
     return [soak.make_script(random.Random(f"{seed}/{i}"))[0] for i in range(count)]
 
 
-def env():
-    e = dict(os.environ)
-    e["QT_QPA_PLATFORM"] = "offscreen"
-    e["QT_AUDIO_BACKEND"] = "none"
-    e.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="kadro-compare-"))
-    return e
-
 
 def run(cmd, stdin=None):
-    p = subprocess.run(cmd, input=stdin, capture_output=True, env=env())
+    p = subprocess.run(cmd, input=stdin, capture_output=True, env=runner_env("kadro-compare-"))
     if p.returncode != 0 or p.stderr:
         raise RuntimeError(f"{cmd[0]} exited {p.returncode}: {p.stderr.decode(errors='replace')[:500]}")
     return p.stdout.decode()

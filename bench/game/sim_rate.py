@@ -19,22 +19,17 @@ import subprocess
 import tempfile
 import time
 
+from runner_env import runner_env
+
 IDLE = "at 0 start\n"
 PLAYED = "seed 4\nat 0 start\n" + "".join(f"at {t} drop on\nat {t + 80} drop off\n" for t in range(700, 360000, 6000))
 
-
-def env():
-    e = dict(os.environ)
-    e["QT_QPA_PLATFORM"] = "offscreen"
-    e["QT_AUDIO_BACKEND"] = "none"
-    e.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="kadro-rate-"))
-    return e
 
 
 def run(cmd):
     """CPU and wall seconds of one process."""
     started = time.monotonic()
-    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env())
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=runner_env("kadro-rate-"))
     _, status, usage = os.wait4(p.pid, 0)
     err = p.stderr.read().decode(errors="replace")
     p.stderr.close()
