@@ -7,6 +7,7 @@
 #include "platform/sound.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
+#include "../support/scoped_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,17 +29,13 @@ protected:
         // A temporary folder of the test's own: tests run side by side, and one may look at
         // what the program leaves in it (another copy's files stay where they are).
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("tmp")));
-        oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QDir(dir.path()).filePath(QStringLiteral("tmp")).toLocal8Bit());
+        tmp.emplace("TMPDIR", QDir(dir.path()).filePath(QStringLiteral("tmp")).toLocal8Bit());
     }
     void TearDown() override {
         app.reset();
-        if (oldTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", oldTmp);
+        tmp.reset();
     }
-    QByteArray oldTmp;
+    std::optional<test::ScopedEnv> tmp;
 
     // Builds the program's windows as the program starts them.
     void start(QRect area = {0, 0, 1920, 1040}, bool withDocument = true, bool soundOn = true,

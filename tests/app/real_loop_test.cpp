@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "platform/sound.h"
 #include "scores/score_file.h"
+#include "../support/scoped_env.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,16 +31,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("tmp")));
-        oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QDir(dir.path()).filePath(QStringLiteral("tmp")).toLocal8Bit());
+        tmp.emplace("TMPDIR", QDir(dir.path()).filePath(QStringLiteral("tmp")).toLocal8Bit());
         loop.setGrid(10); // as the program runs it
     }
     void TearDown() override {
         app.reset();
-        if (oldTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", oldTmp);
+        tmp.reset();
     }
 
     // The program's windows as it starts them, ending through the real loop's exit.
@@ -145,7 +142,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QByteArray oldTmp;
+    std::optional<test::ScopedEnv> tmp;
     QtLoop loop;
     // Cues are noted, not played: a synchronous one would hold the real loop for its length.
     RecordingSound sound{loop};

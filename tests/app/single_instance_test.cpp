@@ -1,5 +1,6 @@
 // One copy per user: the lock, the request to come to the front, a crashed copy's leftovers.
 #include "app/single_instance.h"
+#include "../support/scoped_env.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,25 +99,19 @@ protected:
         tmp = dir.filePath(QStringLiteral("tmp"));
         ASSERT_EQ(::mkdir(native(tmp).constData(), 0700), 0);
         ASSERT_EQ(::chmod(native(tmp).constData(), 01777), 0);
-        oldTmp = qgetenv("TMPDIR");
-        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", native(tmp));
-        qunsetenv("XDG_RUNTIME_DIR");
+        tmpEnv.emplace("TMPDIR", native(tmp));
+        runtimeEnv.emplace("XDG_RUNTIME_DIR", std::nullopt);
     }
     void TearDown() override {
-        for (const auto& [name, value] : {std::pair{"TMPDIR", oldTmp}, std::pair{"XDG_RUNTIME_DIR", oldRuntime}}) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
+        runtimeEnv.reset();
+        tmpEnv.reset();
     }
     // The folder the program makes for itself when it has no runtime folder of its own.
     QString own() const { return QDir(tmp).filePath(QStringLiteral("kadro-%1").arg(::geteuid())); }
 
     QTemporaryDir dir;
     QString tmp;
-    QByteArray oldTmp, oldRuntime;
+    std::optional<test::ScopedEnv> tmpEnv, runtimeEnv;
 };
 
 struct RuntimeCase {

@@ -6,6 +6,7 @@
 #include "scores/score_text.h"
 #include "scores_test_util.h"
 #include "tiny_file_system.h"
+#include "../support/scoped_env.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 namespace kadro {
 namespace {
 
+using test::ScopedEnv;
 using test::readBytes;
 using test::scrambled;
 using test::startUp;
@@ -397,29 +399,6 @@ TEST_F(ScoreSafety, WithoutAPathNothingIsReadOrWrittenAndNothingFails) {
     EXPECT_EQ(entries(dir.path()), QStringList{});
     QDir::setCurrent(cwd);
 }
-
-// Sets (or with nullopt unsets) an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 TEST_F(ScoreSafety, NoUsableHomeGivesNoDataFolder) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
