@@ -62,27 +62,27 @@
         <source>%1: %2
 „%1 --help“ zeigt die Optionen.</source>
         <translation>%1: %2
-Try '%1 --help' for the options.</translation>
+Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>Unbekannte Option „%1“.</source>
-        <translation>Unknown option '%1'.</translation>
+        <translation>Unknown option &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>„%1“ braucht einen Wert.</source>
-        <translation>Missing value after '%1'.</translation>
+        <translation>Missing value after &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>„%1“ nimmt keinen Wert.</source>
-        <translation>'%1' takes no value.</translation>
+        <translation>&apos;%1&apos; takes no value.</translation>
     </message>
     <message>
         <source>Unerwartetes Argument „%1“.</source>
-        <translation>Unexpected argument '%1'.</translation>
+        <translation>Unexpected argument &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>Unbekannte Sprache „%1“ (%2).</source>
-        <translation>Unknown language '%1' (%2).</translation>
+        <translation>Unknown language &apos;%1&apos; (%2).</translation>
     </message>
 </context>
 <context>
@@ -508,7 +508,7 @@ Try '%1 --help' for the options.</translation>
     </message>
     <message>
         <source>Zeigt die Texte in SPRACHE (%1) statt in der Sprache des Desktops.</source>
-        <translation>Use LANGUAGE (%1) instead of the desktop's language.</translation>
+        <translation>Use LANGUAGE (%1) instead of the desktop&apos;s language.</translation>
     </message>
     <message>
         <source>Taste oder Klick</source>
@@ -517,6 +517,10 @@ Try '%1 --help' for the options.</translation>
     <message>
         <source>Aktion</source>
         <translation>Action</translation>
+    </message>
+    <message>
+        <source>Zeigt bei offener Anzeige über dem Spielfeld den Spielverlauf: Statistik, die fünf Besten mit Datum, die letzten 50 Spiele.</source>
+        <translation>With the panel over the board open, shows the game history: statistics, the five best with their dates, the last 50 games.</translation>
     </message>
 </context>
 <context>
@@ -696,6 +700,89 @@ Try '%1 --help' for the options.</translation>
     <message>
         <source>Die Info-Datei konnte nicht geöffnet werden. Der zugehörige Button wurde entfernt.</source>
         <translation>The info file could not be opened. Its button has been removed.</translation>
+    </message>
+</context>
+<context>
+    <name>kadro::history::StatsWindow</name>
+    <message>
+        <source>KALEIDROP – Spielverlauf</source>
+        <translation>KALEIDROP – Game history</translation>
+    </message>
+    <message>
+        <source>Spielverlauf</source>
+        <translation>Game history</translation>
+    </message>
+    <message>
+        <source>Spiele</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>Gespielte Zeit</source>
+        <translation>Time played</translation>
+    </message>
+    <message>
+        <source>Punkte im Durchschnitt</source>
+        <translation>Average points</translation>
+    </message>
+    <message>
+        <source>Bestes Spiel</source>
+        <translation>Best game</translation>
+    </message>
+    <message>
+        <source>Serie über dem Durchschnitt</source>
+        <translation>Streak above the average</translation>
+    </message>
+    <message>
+        <source>Die fünf Besten</source>
+        <translation>The five best</translation>
+    </message>
+    <message>
+        <source>Punkte</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Sek.</source>
+        <translation>Sec.</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Die Besten der letzten Wochen</source>
+        <translation>The best of the latest weeks</translation>
+    </message>
+    <message>
+        <source>Anzeige schließen</source>
+        <translation>Close (H, Enter)</translation>
+    </message>
+    <message>
+        <source>Der Spielverlauf wird nicht geführt.</source>
+        <translation>The game history is not kept.</translation>
+    </message>
+    <message>
+        <source>Noch keine Spiele im Verlauf.</source>
+        <translation>No games in the history yet.</translation>
+    </message>
+    <message>
+        <source>Balken: Punkte eines Spiels · Linie: Mittel aus %1 Spielen</source>
+        <translation>Bars: points of a game · Line: average of %1 games</translation>
+    </message>
+    <message>
+        <source>1 Spiel</source>
+        <translation>1 game</translation>
+    </message>
+    <message>
+        <source>%1 Spiele</source>
+        <translation>%1 games</translation>
+    </message>
+    <message>
+        <source>Punkte des letzten Spiels</source>
+        <translation>Points of the last game</translation>
+    </message>
+    <message>
+        <source>Punkte der letzten %1 Spiele</source>
+        <translation>Points of the last %1 games</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,8 @@
 #include "app/tform4.h"
 #include "game/shared.h"
 #include "game/tform2.h"
+#include "history/recorder.h"
+#include "history/stats_window.h"
 #include "platform/screen_cursor.h"
 #include "window/hint_window.h"
 
@@ -65,6 +67,13 @@ public:
     // animations under way stop at their next wait with the game as it stands, the loop ends.
     void endNow();
 
+    // The game history the statistics page reads (set before start(); nullptr: none is kept).
+    void setHistory(history::Recorder* recorder) { history_ = recorder; }
+    // The statistics page over the screen in front (the key H on the score panel; a settings
+    // window may open it the same way). It closes with H, Esc, Enter, Space or its button.
+    void showStatistics();
+    history::StatsWindow* statistics() { return stats_.get(); }
+
 private:
     void noticeTakesTheFocus();
     void saveList();
@@ -76,6 +85,8 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TMyHintWindow> hints_;
+    history::Recorder* history_ = nullptr;
+    std::unique_ptr<history::StatsWindow> stats_;
     QString iniMessage_;
     QSize displaySize_;
     int displayDepth_ = 0;

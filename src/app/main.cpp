@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
     game.shared().resultEntered = [&gameHistory](int number, const history::GameRecord& result) {
         gameHistory.record(number, result);
     };
+    game.setHistory(&gameHistory);
     game.shared().reportError = [](const QString& message) {
         // An end the system asked for has nobody to close a box: the message goes to standard
         // error, and the end goes on.

@@ -61,6 +61,9 @@ const QList<Binding>& bindings() {
                                    "schließt sie sie (die Anzeige „Programmende“ beendet KALEIDROP).")},
         {Screen::Game, "scores", {Qt::Key_B, Qt::Key_P}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.")},
+        {Screen::Game, "statistics", {Qt::Key_H}, false, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Zeigt bei offener Anzeige über dem Spielfeld den Spielverlauf: Statistik, "
+                                   "die fünf Besten mit Datum, die letzten 50 Spiele.")},
         {Screen::Game, "sound", {Qt::Key_L}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Schaltet den Ton ein oder aus.")},
         {Screen::Game, "shapes", {Qt::Key_F}, false, nullptr,
