@@ -237,7 +237,7 @@ public:
         QString who = name->caption();
         who.remove(QRegularExpression(QStringLiteral("^\\d+\\s+"))).remove(QRegularExpression(QStringLiteral("\\.+$")));
         who = who.trimmed();
-        if (who.isEmpty()) return Words::tr("%1. frei").arg(place_ + 1); // nobody's result yet
+        if (who.isEmpty()) return Words::tr("%1. Platz frei").arg(place_ + 1); // nobody's result yet
         if (parts.size() == 2)
             return Words::tr("%1. %2, %3 Punkte, %4 Sekunden")
                 .arg(place_ + 1)

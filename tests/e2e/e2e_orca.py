@@ -5,16 +5,18 @@ Everything is private to the run: an Xvfb, a session bus (which starts the AT-SP
 at-spi2-core when asked), a PulseAudio with only a null sink (speech-dispatcher opens a sound
 device even for a module that never plays), a speech-dispatcher whose only output module is
 the generic one with a command that appends each utterance to a file, and Orca itself
-(`orca --replace --debug-file`) with a preferences folder of its own.
+(`orca --debug-file`, no braille) with a preferences folder of its own. An Orca this user runs
+already is left alone: the test is skipped then (Orca starts only where none runs, and its
+--replace would end a person's own screen reader).
 
-For each language the game is started with --language, handed over, a game started and stopped
-with S (the end is spoken), a second one started, then E brings the program-end panel (spoken
-too); Orca's flat review (KP_7 .. KP_9 on the desktop layout, read line by line) reads the game
-screen with the points, the clock, the start button and the result panel; the buttons' keys,
-the sound switch as a toggle button and the list's empty places are read from the tree Orca
-itself sees.
+For each language (a session bus, its AT-SPI bus and an Orca of their own) the game is started
+with --language and handed over; a game is started, and Orca's flat review (KP_Subtract, then
+line by line with KP_Home and KP_Page_Up) reads the points, the clock and the buttons; S stops
+it, and Orca speaks the end ("Spiel beendet: 0 Punkte") and reads the result panel with the
+list's empty places in flat review; a second game with a stone dropped (a result pending) is
+ended with E, and Orca speaks the program-end panel with the result and its place.
 
-Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
+Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing, or this user runs Orca already).
 """
 
 import os
@@ -39,14 +41,15 @@ WORDS = {
     "de": {
         "stopped": r"Spiel beendet: 0 Punkte\b",
         "program end": r"Programmende\. Spiel beendet: \d+ Punkte?, Platz 1\b",
-        "points": "Punkte",
-        "start": "Start",
+        "playing": [r"^Punkte: 000$", r"^[1-3]\d\d$", r"^Fallen lassen$", r"\bStop\b"],
+        "result": [r"^Punkte \(0\) Anzeige schließen$", r"^1\. Platz frei$", r"^5\. Platz frei$", r"^Spiel beendet$",
+                   r"^Start$"],
     },
     "en": {
         "stopped": r"Game over: 0 points\b",
         "program end": r"Goodbye\. Game over: \d+ points?, place 1\b",
-        "points": "Points",
-        "start": "Start",
+        "playing": [r"^Score: 000$", r"^[1-3]\d\d$", r"^Drop$", r"\bStop\b"],
+        "result": [r"\(0\) Close \(Enter\)$", r"^Place 1 empty$", r"^Place 5 empty$", r"^Game over$", r"^Start$"],
     },
 }
 
@@ -112,29 +115,26 @@ class Speech:
 class Orca:
     """Orca on the X server x, speaking through speech."""
 
-    def __init__(self, x, speech, bus, folder):
-        self.debug = os.path.join(folder, "orca.debug")
-        prefs = os.path.join(folder, "orca-prefs")
+    def __init__(self, x, speech, bus, folder, name):
+        self.debug = os.path.join(folder, f"orca-{name}.debug")
+        prefs = os.path.join(folder, f"orca-prefs-{name}")
         runtime = os.path.join(folder, "runtime")
         os.makedirs(prefs, exist_ok=True)
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env = x.env(DBUS_SESSION_BUS_ADDRESS=bus, SPEECHD_ADDRESS=speech.address(), HOME=os.path.join(folder, "home"),
                     XDG_RUNTIME_DIR=runtime, GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", LANG="C.UTF-8")
-        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
-            env.pop(name, None)
-        self.proc = xs.spawn([SYSTEM_PYTHON, "-B", ORCA, "--replace", "-u", prefs, f"--debug-file={self.debug}"],
-                             env=env, log=os.path.join(folder, "orca.out"))
-
-    def log(self):
-        try:
-            with open(self.debug, errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
+        for variable in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            env.pop(variable, None)
+        self.said_before = len(speech.lines())
+        # No braille display: Orca would look for one again and again.
+        self.proc = xs.spawn([SYSTEM_PYTHON, "-B", ORCA, "-d", "braille", "-d", "braille-monitor",
+                              "-u", prefs, f"--debug-file={self.debug}"],
+                             env=env, log=os.path.join(folder, f"orca-{name}.out"))
 
     def ready(self, speech):
-        """Orca has loaded its settings, listens and has said that it is on."""
-        return self.proc.poll() is not None or ("ORCA: Initialized" in self.log() and speech.lines())
+        """Orca has said that it is on, which it does once it listens (its debug file comes in
+        blocks)."""
+        return self.proc.poll() is not None or len(speech.lines()) > self.said_before
 
     def close(self):
         xs.stop(self.proc)
@@ -152,7 +152,52 @@ def heard(speech, start, pattern, timeout=10.0):
     return bool(xs.wait_for(lambda: re.search(pattern, spoken(speech, start)), timeout, 0.1))
 
 
-def play(args, checks, x, bus, speech, lang):
+def review(x, speech):
+    """Orca's flat review of the window in front, line by line: into it (KP_Subtract, which
+    reads where it is), up to the top line (KP_Home until nothing more is said), down to the
+    bottom one (KP_Page_Up), out again. The lines read on the way down."""
+    def press(key, quiet=3.0):
+        before = len(speech.lines())
+        x.run("xdotool", "key", key)
+        if xs.wait_for(lambda: len(speech.lines()) > before, quiet, 0.05):
+            time.sleep(0.3)  # the rest of the line, in parts
+        return spoken(speech, before)
+
+    press("KP_Subtract", 10.0)
+    for _ in range(12):
+        if not press("KP_Home"):
+            break
+    lines = []
+    for _ in range(24):
+        line = press("KP_Page_Up")
+        if not line:
+            break
+        lines.append(line)
+    press("KP_Subtract")
+    return lines
+
+
+def reviewed(checks, lines, patterns, what):
+    missing = [p for p in patterns if not any(re.search(p, line) for line in lines)]
+    checks.check(not missing, what, f"missing {missing} in {lines}")
+
+
+def play(args, checks, x, speech, lang, folder):
+    # A session bus (with its AT-SPI bus) and an Orca of their own for each run of the game: an
+    # Orca that has seen a program go may take its time over the next one, and one started
+    # after another has gone may find the AT-SPI registry still busy with the one before.
+    bus, bus_pid = session_bus(args.shots)
+    orca = Orca(x, speech, bus, folder, lang)
+    try:
+        if checks.check(xs.wait_for(lambda: orca.ready(speech), 60.0, 0.2) and orca.proc.poll() is None,
+                        f"{lang}: Orca starts", str(orca.proc.poll())):
+            play_game(args, checks, x, bus, speech, lang)
+    finally:
+        orca.close()
+        end_tree(bus_pid)
+
+
+def play_game(args, checks, x, bus, speech, lang):
     words = WORDS[lang]
     game = xs.GameCopy(args.game, args.info)
     try:
@@ -169,12 +214,15 @@ def play(args, checks, x, bus, speech, lang):
         xs.wait_for(lambda: xs.window_geometry(x, wid)[2:] == (654, 1000), 10.0)
         time.sleep(1.0)
         x.run("xdotool", "windowfocus", "--sync", str(wid))
-        said = len(speech.lines())
         x.run("xdotool", "key", "Return")
         time.sleep(1.5)
+        reviewed(checks, review(x, speech), words["playing"],
+                 f"{lang}: flat review reads the points, the clock and the buttons of a game")
+        said = len(speech.lines())
         x.run("xdotool", "key", "s")
         checks.check(heard(speech, said, words["stopped"]), f"{lang}: Orca speaks the end of a stopped game",
                      spoken(speech, said)[-200:])
+        reviewed(checks, review(x, speech), words["result"], f"{lang}: flat review reads the result panel")
         said = len(speech.lines())
         x.run("xdotool", "key", "Return")  # the panel closes
         time.sleep(0.5)
@@ -196,33 +244,38 @@ def play(args, checks, x, bus, speech, lang):
 def run(args, checks):
     folder = tempfile.mkdtemp(prefix="kadro-orca-")
     x = xs.Xvfb(log_dir=args.shots)
-    bus, bus_pid = session_bus(args.shots)
-    speech = orca = None
+    speech = None
     try:
         speech = Speech(folder)
-        orca = Orca(x, speech, bus, folder)
-        if not checks.check(xs.wait_for(lambda: orca.ready(speech), 60.0, 0.2) and orca.proc.poll() is None, "Orca starts",
-                            str(orca.proc.poll())):
-            return
         for lang in ("de", "en"):
-            play(args, checks, x, bus, speech, lang)
+            play(args, checks, x, speech, lang, folder)
     finally:
-        if orca:
-            orca.close()
         if speech:
             speech.close()
         for name in os.listdir(folder):
             if name.endswith((".debug", ".out", ".log", ".txt")):
                 shutil.copy(os.path.join(folder, name), args.shots)
         x.close()
-        end_tree(bus_pid)
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def other_orcas():
+    """The ids of the Orcas this user runs already (Orca starts only where none runs, and its
+    --replace would end a person's own screen reader)."""
+    if not shutil.which("pgrep"):
+        return []
+    r = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, text=True)
+    return r.stdout.split()
 
 
 def main():
     missing = [t for t in (ORCA, SYSTEM_PYTHON, os.path.join(SPEECH_MODULES, "sd_generic")) if not os.path.exists(t)]
     if missing:
         print(f"skipped: missing {' '.join(missing)}")
+        return 77
+    if other_orcas():
+        print(f"skipped: Orca runs already for this user (process {' '.join(other_orcas())}), and is left alone")
         return 77
     return xs.harness(run, __doc__, tools=TOOLS, time_limit=240.0)
 
