@@ -10,7 +10,9 @@ already is left alone: the test is skipped then (Orca starts only where none run
 --replace would end a person's own screen reader).
 
 For each language (a session bus, its AT-SPI bus and an Orca of their own) the game is started
-with --language and handed over; a game is started, and Orca's flat review (KP_Subtract, then
+with --language and handed over; the information button, whose document the desktop's opener
+(a stand-in) refuses, brings the information notice, which Orca speaks as an alert with its
+text; a game is started, and Orca's flat review (KP_Subtract, then
 line by line with KP_Home and KP_Page_Up) reads the points, the clock and the buttons; S stops
 it, and Orca speaks the end ("Spiel beendet: 0 Punkte") and reads the result panel with the
 list's empty places in flat review; a second game with a stone dropped (a result pending) is
@@ -35,10 +37,12 @@ ORCA = "/usr/bin/orca"
 SPEECH_MODULES = "/usr/lib/speech-dispatcher-modules"
 TOOLS = xs.TOOLS + ("dbus-daemon", "speech-dispatcher", "pulseaudio")
 SYSTEM_PYTHON = "/usr/bin/python3"
+INFO_BUTTON = (654 - 15 - 5 * 40 - 4 * 3 + 20, 15 + 20)  # in the game window
 
 # What the game says at its ends and on its screen, by language.
 WORDS = {
     "de": {
+        "notice": r"\balert\b.*Die Info-Datei konnte nicht geöffnet werden\.",
         "stopped": r"Spiel beendet: 0 Punkte\b",
         "program end": r"Programmende\. Spiel beendet: \d+ Punkte?, Platz 1\b",
         "playing": [r"^Punkte: 000$", r"^[1-3]\d\d$", r"^Fallen lassen$", r"\bStop\b"],
@@ -46,6 +50,7 @@ WORDS = {
                    r"^Start$"],
     },
     "en": {
+        "notice": r"\balert\b.*The info file could not be opened\.",
         "stopped": r"Game over: 0 points\b",
         "program end": r"Goodbye\. Game over: \d+ points?, place 1\b",
         "playing": [r"^Score: 000$", r"^[1-3]\d\d$", r"^Drop$", r"\bStop\b"],
@@ -201,8 +206,9 @@ def play_game(args, checks, x, bus, speech, lang):
     words = WORDS[lang]
     game = xs.GameCopy(args.game, args.info)
     try:
+        # The desktop's opener refuses the information document: the information notice comes.
         proc = game.start(x, log=os.path.join(args.shots, f"kadro-{lang}.log"), args=("--language", lang),
-                          DBUS_SESSION_BUS_ADDRESS=bus)
+                          DBUS_SESSION_BUS_ADDRESS=bus, PATH=game.stand_in_opener(1))
         start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
         if not checks.check(bool(start), f"{lang}: the start screen appears"):
             return
@@ -213,6 +219,13 @@ def play_game(args, checks, x, bus, speech, lang):
             return
         xs.wait_for(lambda: xs.window_geometry(x, wid)[2:] == (654, 1000), 10.0)
         time.sleep(1.0)
+        said = len(speech.lines())
+        left, top = xs.window_geometry(x, wid)[:2]
+        x.run("xdotool", "mousemove", str(left + INFO_BUTTON[0]), str(top + INFO_BUTTON[1]), "click", "1")
+        checks.check(heard(speech, said, words["notice"]), f"{lang}: Orca speaks the information notice as an alert",
+                     spoken(speech, said)[-200:])
+        x.run("xdotool", "key", "Return")  # the notice closes
+        xs.wait_for(lambda: xs.find_window(x) == wid, 10.0)
         x.run("xdotool", "windowfocus", "--sync", str(wid))
         x.run("xdotool", "key", "Return")
         time.sleep(1.5)
