@@ -55,6 +55,10 @@
         <source>%1. Platz frei</source>
         <translation>Place %1 empty</translation>
     </message>
+    <message>
+        <source>Formen auf den Steinen</source>
+        <translation>Shapes on the stones (F)</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -62,27 +66,27 @@
         <source>%1: %2
 „%1 --help“ zeigt die Optionen.</source>
         <translation>%1: %2
-Try '%1 --help' for the options.</translation>
+Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>Unbekannte Option „%1“.</source>
-        <translation>Unknown option '%1'.</translation>
+        <translation>Unknown option &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>„%1“ braucht einen Wert.</source>
-        <translation>Missing value after '%1'.</translation>
+        <translation>Missing value after &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>„%1“ nimmt keinen Wert.</source>
-        <translation>'%1' takes no value.</translation>
+        <translation>&apos;%1&apos; takes no value.</translation>
     </message>
     <message>
         <source>Unerwartetes Argument „%1“.</source>
-        <translation>Unexpected argument '%1'.</translation>
+        <translation>Unexpected argument &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>Unbekannte Sprache „%1“ (%2).</source>
-        <translation>Unknown language '%1' (%2).</translation>
+        <translation>Unknown language &apos;%1&apos; (%2).</translation>
     </message>
 </context>
 <context>
@@ -508,7 +512,7 @@ Try '%1 --help' for the options.</translation>
     </message>
     <message>
         <source>Zeigt die Texte in SPRACHE (%1) statt in der Sprache des Desktops.</source>
-        <translation>Use LANGUAGE (%1) instead of the desktop's language.</translation>
+        <translation>Use LANGUAGE (%1) instead of the desktop&apos;s language.</translation>
     </message>
     <message>
         <source>Taste oder Klick</source>
