@@ -8,20 +8,8 @@
         <translation>empty</translation>
     </message>
     <message>
-        <source>%1. %2, %3 Punkte, %4 Sekunden</source>
-        <translation>%1. %2, %3 points, %4 seconds</translation>
-    </message>
-    <message>
         <source>%1. %2, %3</source>
         <translation>%1. %2, %3</translation>
-    </message>
-    <message>
-        <source>Spiel beendet: %1 Punkte, Platz %2</source>
-        <translation>Game over: %1 points, place %2</translation>
-    </message>
-    <message>
-        <source>Spiel beendet: %1 Punkte</source>
-        <translation>Game over: %1 points</translation>
     </message>
     <message>
         <source>Fallen lassen</source>
@@ -32,7 +20,7 @@
         <translation>Score</translation>
     </message>
     <message>
-        <source>Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten</source>
+        <source>Verbleibende Zeit; Drücken wechselt zwischen Sekunden und Minuten</source>
         <translation>Time left; press to switch between seconds and minutes</translation>
     </message>
     <message>
@@ -55,6 +43,55 @@
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
+    <message numerus="yes">
+        <source>%n Punkte</source>
+        <translation>
+            <numerusform>%n point</numerusform>
+            <numerusform>%n points</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1. %2, %3, %4</source>
+        <translation>%1. %2, %3, %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Sekunden</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Platz 1</source>
+        <translation>1st place</translation>
+    </message>
+    <message>
+        <source>Platz 2</source>
+        <translation>2nd place</translation>
+    </message>
+    <message>
+        <source>Platz 3</source>
+        <translation>3rd place</translation>
+    </message>
+    <message>
+        <source>Platz 4</source>
+        <translation>4th place</translation>
+    </message>
+    <message>
+        <source>Platz 5</source>
+        <translation>5th place</translation>
+    </message>
+    <message numerus="yes">
+        <source>Spiel beendet: %n Punkte</source>
+        <translation>
+            <numerusform>Game over: %n point</numerusform>
+            <numerusform>Game over: %n points</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -62,27 +99,27 @@
         <source>%1: %2
 „%1 --help“ zeigt die Optionen.</source>
         <translation>%1: %2
-Try '%1 --help' for the options.</translation>
+Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>Unbekannte Option „%1“.</source>
-        <translation>Unknown option '%1'.</translation>
+        <translation>Unknown option &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>„%1“ braucht einen Wert.</source>
-        <translation>Missing value after '%1'.</translation>
+        <translation>Missing value after &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>„%1“ nimmt keinen Wert.</source>
-        <translation>'%1' takes no value.</translation>
+        <translation>&apos;%1&apos; takes no value.</translation>
     </message>
     <message>
         <source>Unerwartetes Argument „%1“.</source>
-        <translation>Unexpected argument '%1'.</translation>
+        <translation>Unexpected argument &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>Unbekannte Sprache „%1“ (%2).</source>
-        <translation>Unknown language '%1' (%2).</translation>
+        <translation>Unknown language &apos;%1&apos; (%2).</translation>
     </message>
 </context>
 <context>
@@ -508,7 +545,7 @@ Try '%1 --help' for the options.</translation>
     </message>
     <message>
         <source>Zeigt die Texte in SPRACHE (%1) statt in der Sprache des Desktops.</source>
-        <translation>Use LANGUAGE (%1) instead of the desktop's language.</translation>
+        <translation>Use LANGUAGE (%1) instead of the desktop&apos;s language.</translation>
     </message>
     <message>
         <source>Taste oder Klick</source>
