@@ -11,12 +11,12 @@ KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
   fonts-comfortaa fonts-liberation2)
 # Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools;
 # weston and Qt's Wayland platform; Debian's packaging tools, man and qpdf for the package, the
-# manual page and the information document.
+# manual page and the guides (qpdf, poppler-utils).
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
   desktop-file-utils appstream
   weston qt6-wayland
-  debhelper dpkg-dev lintian man-db qpdf
+  debhelper dpkg-dev lintian man-db qpdf poppler-utils
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0)
 # Extra packages of the fuzz build (preset fuzz): clang with libFuzzer and the sanitizer runtimes.
 KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
