@@ -210,7 +210,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>• Tote Steine passen zu nichts. Lass sie nicht zu hoch werden – zwei von ihnen, die beim Nachrutschen aufeinanderfallen, verschwinden aber als Paar.</source>
-        <translation>• Dead stones match nothing, so don't let them pile up too high – although two of them that fall onto each other when a column drops vanish as a pair.</translation>
+        <translation>• Dead stones match nothing, so don&apos;t let them pile up too high – although two of them that fall onto each other when a column drops vanish as a pair.</translation>
     </message>
     <message>
         <source>• Der Laser schießt erst, wenn du Punkte hast, und nie, während ein Stein landet.</source>
@@ -338,7 +338,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>Wünscht der Desktop weniger Bewegung (in GNOME: Animationen aus; in KDE: die Animationsgeschwindigkeit ganz langsam), zeichnet KALEIDROP seine Effekte ruhig: Die Sterne funkeln nicht, das Band in der Bahn steht still, und der kurze Strahl des Lasers bleibt weg; die getroffene Reihe zeigt trotzdem, was geschehen ist. Dann blinkt nichts öfter als dreimal in der Sekunde. Das Spiel selbst bleibt dasselbe.</source>
-        <translation>If the desktop asks for less motion (in GNOME: animations off; in KDE: the animation speed at its slowest), KALEIDROP draws its effects calmly: the stars stop twinkling, the band in the lane keeps still and the laser's short beam is left out; the struck row still shows what happened. Nothing then flashes more than three times a second. The game itself stays the same.</translation>
+        <translation>If the desktop asks for less motion (in GNOME: animations off; in KDE: the animation speed at its slowest), KALEIDROP draws its effects calmly: the stars stop twinkling, the band in the lane keeps still and the laser&apos;s short beam is left out; the struck row still shows what happened. Nothing then flashes more than three times a second. The game itself stays the same.</translation>
     </message>
     <message>
         <source>Screenreader</source>
@@ -358,7 +358,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>KALEIDROP spricht die Sprache des Desktops, wenn es sie kann (Deutsch oder Englisch), sonst Deutsch.</source>
-        <translation>KALEIDROP speaks the desktop's language if it can (English or German), and German otherwise.</translation>
+        <translation>KALEIDROP speaks the desktop&apos;s language if it can (English or German), and German otherwise.</translation>
     </message>
     <message>
         <source>Die Befehlszeile</source>
