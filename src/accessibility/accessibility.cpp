@@ -42,6 +42,11 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(Accessibility)
 };
 
+// "1 Punkt", "312 Punkte": a count with its plural form.
+QString points(int n) {
+    return Words::tr("%n Punkte", nullptr, n);
+}
+
 QString kindOf(const QObject* o) { return o->property(kKind).toString(); }
 
 struct ListLabels {
@@ -250,11 +255,9 @@ public:
         who = who.trimmed();
         if (who.isEmpty()) return Words::tr("%1. Platz frei").arg(place_ + 1); // nobody's result yet
         if (parts.size() == 2)
-            return Words::tr("%1. %2, %3 Punkte, %4 Sekunden")
+            return Words::tr("%1. %2, %3, %4")
                 .arg(place_ + 1)
-                .arg(who)
-                .arg(parts[0].toInt())
-                .arg(parts[1].toInt());
+                .arg(who, points(parts[0].toInt()), Words::tr("%n Sekunden", nullptr, parts[1].toInt()));
         return Words::tr("%1. %2, %3").arg(place_ + 1).arg(who, score->caption());
     }
     QRect rect() const override {
@@ -598,8 +601,13 @@ QString resultText(const TForm2& g) {
     if (!g.gewinn->isHidden())
         for (std::size_t i = 0; i < 5; ++i)
             if (g.PTl[i]->y() - kGewinnAbove == g.gewinn->y()) place = int(i) + 1;
-    QString text = place ? Words::tr("Spiel beendet: %1 Punkte, Platz %2").arg(digits.toInt()).arg(place)
-                         : Words::tr("Spiel beendet: %1 Punkte").arg(digits.toInt());
+    // The place in words of its own: English says "2nd place".
+    static const char* const places[] = {
+        QT_TRANSLATE_NOOP("Accessibility", "Platz 1"), QT_TRANSLATE_NOOP("Accessibility", "Platz 2"),
+        QT_TRANSLATE_NOOP("Accessibility", "Platz 3"), QT_TRANSLATE_NOOP("Accessibility", "Platz 4"),
+        QT_TRANSLATE_NOOP("Accessibility", "Platz 5")};
+    QString text = Words::tr("Spiel beendet: %n Punkte", nullptr, digits.toInt());
+    if (place) text = Words::tr("%1, %2").arg(text, Words::tr(places[place - 1]));
     // A game the player stopped says only that; the other ends say how they came.
     if (!message.isEmpty() && g.lastEnd() != GameEnd::Stopped) text = message + QStringLiteral(". ") + text;
     return text;
@@ -614,7 +622,7 @@ void describe(TForm2& g) {
     for (QWidget* heading : std::initializer_list<QWidget*>{g.Label8, g.Label9, g.Label11}) leaveOut(heading);
     pressable(g.dreieck, Words::tr("Fallen lassen"));
     changing(g.Label5, Words::tr("Punkte"));
-    changing(g.Label7, Words::tr("Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten"), true);
+    changing(g.Label7, Words::tr("Verbleibende Zeit; Drücken wechselt zwischen Sekunden und Minuten"), true);
     g.Panel1->setAccessibleName(Words::tr("Anzeige"));
     list(g.Panel1, Words::tr("Punkte-Liste"), g.BL, g.PTl);
     status(&g, Words::tr("Spielstand"));
