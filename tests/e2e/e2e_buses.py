@@ -182,8 +182,18 @@ def run(args, checks):
                       game_args, said=not_answering)
         one_start(x, args, checks, "a bus silent after the handshake", {"DBUS_SESSION_BUS_ADDRESS": handshake_bus},
                   said=not_answering)
-        # None at all: the game plays without one and leaves no bus of its own behind.
-        marker = one_start(x, args, checks, "no session bus", {}, remove=("DBUS_SESSION_BUS_ADDRESS",))
+        # None at all: the game plays without one and starts no bus of its own (libdbus would run
+        # dbus-launch --autolaunch, found on PATH too: a stand-in there notes any start).
+        stub_dir = os.path.join(folder, "stub")
+        os.mkdir(stub_dir)
+        launched = os.path.join(folder, "dbus-launch-started")
+        with open(os.path.join(stub_dir, "dbus-launch"), "w") as f:
+            f.write(f"#!/bin/sh\necho \"$@\" >> {launched}\nexit 1\n")
+        os.chmod(os.path.join(stub_dir, "dbus-launch"), 0o755)
+        path = stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
+        marker = one_start(x, args, checks, "no session bus", {"PATH": path}, remove=("DBUS_SESSION_BUS_ADDRESS",))
+        checks.check(not os.path.exists(launched), "no session bus: no dbus-launch --autolaunch",
+                     open(launched).read().strip() if os.path.exists(launched) else "")
         if marker:
             time.sleep(0.5)
             left = processes_of(marker)
