@@ -203,6 +203,7 @@ public:
     // How long a window manager may take to minimise before the request counts as ignored.
     static constexpr int kMinimiseCheckMs = 500;
     std::function<void()> onResultShown;      // a game's end and its result are on the panel
+    std::function<void()> onSwitched;         // the sound or the shapes have been switched
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);
