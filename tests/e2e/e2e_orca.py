@@ -50,11 +50,11 @@ WORDS = {
                    r"^Start$"],
     },
     "en": {
-        "notice": r"\balert\b.*The info file could not be opened\.",
+        "notice": r"\balert\b.*The guide could not be opened\b",
         "stopped": r"Game over: 0 points\b",
-        "program end": r"Goodbye\. Game over: \d+ points?, place 1\b",
+        "program end": r"Goodbye\. Game over: \d+ points?, 1st place\b",
         "playing": [r"^Score: 000$", r"^[1-3]\d\d$", r"^Drop$", r"\bStop\b"],
-        "result": [r"\(0\) Close \(Enter\)$", r"^Place 1 empty$", r"^Place 5 empty$", r"^Game over$", r"^Start$"],
+        "result": [r"\(0\) Close \(Enter\)$", r"^1\. No result yet$", r"^5\. No result yet$", r"^Game over$", r"^Start$"],
     },
 }
 
