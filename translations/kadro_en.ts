@@ -92,6 +92,10 @@
         <source>%1. Platz frei</source>
         <translation>%1. No result yet</translation>
     </message>
+    <message>
+        <source>Formen auf den Steinen</source>
+        <translation>Shapes on the stones (F)</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

@@ -283,6 +283,30 @@ TEST_F(Accessible, TheSoundSwitchIsReadWithItsState) {
     EXPECT_EQ(told, 1);
 }
 
+TEST_F(Accessible, TheShapesHaveASwitchInTheTree) {
+    // The key F has no control on the screen: a check box of the tree stands for it, over the board.
+    form->show();
+    QAccessibleInterface* shapes = find(of(form.get()), QAccessible::CheckBox, QStringLiteral("Formen auf den Steinen"));
+    ASSERT_TRUE(shapes);
+    EXPECT_EQ(shapes->object(), nullptr);
+    EXPECT_FALSE(shapes->rect().isEmpty());
+    ASSERT_TRUE(shapes->actionInterface());
+    EXPECT_EQ(shapes->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"F"});
+    const bool before = form->shared().shapes;
+    EXPECT_EQ(bool(shapes->state().checked), before);
+    events.clear();
+    shapes->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); // as F does
+    EXPECT_NE(form->shared().shapes, before);
+    EXPECT_NE(bool(shapes->state().checked), before);
+    const auto told = std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+        return h.type == QAccessible::StateChanged && h.role == QAccessible::CheckBox && !h.object;
+    });
+    EXPECT_EQ(told, 1);
+    form->formen();
+    EXPECT_EQ(form->shared().shapes, before);
+    form->hide();
+}
+
 TEST_F(Accessible, EveryObjectIsReportedOnce) {
     // The shadow texts, the clock's backdrop and the list's labels tell nothing of their own:
     // the texts over them do, and the list's places.
