@@ -127,7 +127,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>kadro: Der Bildschirm „%1“ lässt sich nicht öffnen; KALEIDROP braucht einen grafischen Desktop.</source>
-        <translation>kadro: cannot open the display "%1"; KALEIDROP needs a graphical desktop.</translation>
+        <translation>kadro: cannot open the display &quot;%1&quot;; KALEIDROP needs a graphical desktop.</translation>
     </message>
     <message>
         <source>kadro: Das Fenstersystem%1 lässt sich nicht starten; KALEIDROP braucht einen grafischen Desktop.</source>
