@@ -141,6 +141,86 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>kein X-Bildschirm zu öffnen (DISPLAY ist nicht gesetzt)</source>
         <translation>no X display to open (DISPLAY is not set)</translation>
     </message>
+    <message>
+        <source>„--export-history“ und „--import-history“ gehen nur einzeln.</source>
+        <translation>“--export-history” and “--import-history” go one at a time.</translation>
+    </message>
+    <message>
+        <source>Der Dateiname fehlt.</source>
+        <translation>The file name is missing.</translation>
+    </message>
+    <message>
+        <source>ein Anführungszeichen mitten im Feld</source>
+        <translation>a quote in the middle of a field</translation>
+    </message>
+    <message>
+        <source>Zeichen nach dem Anführungszeichen am Ende des Felds</source>
+        <translation>characters after the quote that ends a field</translation>
+    </message>
+    <message>
+        <source>ein Anführungszeichen wird nicht geschlossen</source>
+        <translation>a quote is never closed</translation>
+    </message>
+    <message>
+        <source>die Kopfzeile muss „%1“ sein</source>
+        <translation>the header line must be “%1”</translation>
+    </message>
+    <message>
+        <source>%1 Felder statt 11</source>
+        <translation>%1 fields instead of 11</translation>
+    </message>
+    <message>
+        <source>„%1“ ist keine Zeit nach ISO 8601 mit Zeitzone</source>
+        <translation>“%1” is no ISO 8601 time with a time zone</translation>
+    </message>
+    <message>
+        <source>der Name ist länger als 200 Zeichen</source>
+        <translation>the name is longer than 200 characters</translation>
+    </message>
+    <message>
+        <source>„%1“ ist in der Spalte %2 kein erlaubter Wert</source>
+        <translation>“%1” is not a value the column %2 takes</translation>
+    </message>
+    <message>
+        <source>Der Spielverlauf %1 ist nicht zu gebrauchen: %2</source>
+        <translation>The game history %1 cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>Die Standardausgabe kann nicht geschrieben werden.</source>
+        <translation>Standard output cannot be written.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht geschrieben werden (%2).</source>
+        <translation>%1 cannot be written (%2).</translation>
+    </message>
+    <message>
+        <source>1 Spiel nach %1 geschrieben.</source>
+        <translation>1 game written to %1.</translation>
+    </message>
+    <message>
+        <source>%1 Spiele nach %2 geschrieben.</source>
+        <translation>%1 games written to %2.</translation>
+    </message>
+    <message>
+        <source>%1 gibt es nicht.</source>
+        <translation>%1 does not exist.</translation>
+    </message>
+    <message>
+        <source>%1 ist größer als jeder Spielverlauf (64 MiB).</source>
+        <translation>%1 is larger than any game history (64 MiB).</translation>
+    </message>
+    <message>
+        <source>%1 ist keine lesbare Datei.</source>
+        <translation>%1 is not a file that can be read.</translation>
+    </message>
+    <message>
+        <source>%1, Zeile %2: %3; nichts wurde übernommen.</source>
+        <translation>%1, line %2: %3; nothing was added.</translation>
+    </message>
+    <message>
+        <source>Aus %1: %2 Spiele hinzugefügt, %3 waren schon da.</source>
+        <translation>From %1: %2 games added, %3 were there already.</translation>
+    </message>
 </context>
 <context>
     <name>InfoDocument</name>
@@ -570,6 +650,18 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Zeigt bei offener Anzeige über dem Spielfeld den Spielverlauf: Statistik, die fünf Besten mit Datum, die letzten 50 Spiele.</source>
         <translation>With the panel over the board open, shows the game history: statistics, the five best with their dates, the last 50 games.</translation>
+    </message>
+    <message>
+        <source>DATEI</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Schreibt den Spielverlauf in DATEI (CSV nach RFC 4180 mit Kopfzeile, Zeiten nach ISO 8601) und endet; braucht keinen Bildschirm.</source>
+        <translation>Writes the game history to FILE (CSV as in RFC 4180 with a header line, times in ISO 8601) and quits; needs no display.</translation>
+    </message>
+    <message>
+        <source>Fügt die Spiele aus DATEI (CSV wie von --export-history) dem Spielverlauf hinzu, ohne ein Spiel doppelt, und endet; braucht keinen Bildschirm.</source>
+        <translation>Adds the games of FILE (CSV as --export-history writes it) to the game history, no game twice, and quits; needs no display.</translation>
     </message>
 </context>
 <context>

@@ -12,7 +12,8 @@
 namespace kadro {
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    // ExportHistory, ImportHistory: the game history to or from historyFile, without a display.
+    enum class Action { Run, Help, Version, Error, ExportHistory, ImportHistory };
     Action action = Action::Run;
     // What to print before ending: the help, the version line or the error message.
     QString text;
@@ -22,6 +23,8 @@ struct CommandLine {
     int exitCode() const { return action == Action::Error ? 2 : 0; }
     // --shapes / --no-shapes and --calm / --no-calm, when given (the last one counts).
     std::optional<bool> shapes, calm;
+    // --export-history / --import-history: the CSV file.
+    QString historyFile;
 };
 
 // arguments: the whole command line, the program's name first. The game takes --help and

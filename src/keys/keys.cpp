@@ -152,6 +152,12 @@ const QList<Option>& options() {
                                    "(ohne diese Option: wie es der Desktop wünscht).")},
         {{QStringLiteral("no-calm")}, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Alle Effekte, was immer der Desktop wünscht.")},
+        {{QStringLiteral("export-history")}, QT_TRANSLATE_NOOP("Keys", "DATEI"),
+         QT_TRANSLATE_NOOP("Keys", "Schreibt den Spielverlauf in DATEI (CSV nach RFC 4180 mit Kopfzeile, Zeiten "
+                                   "nach ISO 8601) und endet; braucht keinen Bildschirm.")},
+        {{QStringLiteral("import-history")}, QT_TRANSLATE_NOOP("Keys", "DATEI"),
+         QT_TRANSLATE_NOOP("Keys", "Fügt die Spiele aus DATEI (CSV wie von --export-history) dem Spielverlauf "
+                                   "hinzu, ohne ein Spiel doppelt, und endet; braucht keinen Bildschirm.")},
     };
     return all;
 }
