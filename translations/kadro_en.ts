@@ -114,7 +114,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Missing value after &apos;%1&apos;.</translation>
     </message>
     <message>
-        <source>„%1“ nimmt keinen Wert.</source>
+        <source>„%1“ nimmt keinen Wert an.</source>
         <translation>&apos;%1&apos; takes no value.</translation>
     </message>
     <message>
@@ -436,7 +436,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Starts a new game once a game is over (the button shows “New”).</translation>
     </message>
     <message>
-        <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, schließt sie sie (die Anzeige „Programmende“ beendet KALEIDROP).</source>
+        <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, wird sie geschlossen (bei der Anzeige „Programmende“ endet KALEIDROP).</source>
         <translation>Starts or stops a game; closes the panel above the board when it is open (the “Goodbye” panel quits KALEIDROP).</translation>
     </message>
     <message>
@@ -552,7 +552,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Options:</translation>
     </message>
     <message>
-        <source>Die Tasten nennen „man kadro“ und die Anleitung (Taste I).</source>
+        <source>Die Tasten stehen in „man kadro“ und in der Anleitung (Taste I).</source>
         <translation>The keys are listed in “man kadro” and in the guide (key I).</translation>
     </message>
     <message>
