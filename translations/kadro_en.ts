@@ -648,20 +648,20 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Action</translation>
     </message>
     <message>
-        <source>Zeigt bei offener Anzeige über dem Spielfeld den Spielverlauf: Statistik, die fünf Besten mit Datum, die letzten 50 Spiele.</source>
-        <translation>With the panel over the board open, shows the game history: statistics, the five best with their dates, the last 50 games.</translation>
+        <source>Zeigt bei offener Anzeige den Spielverlauf mit Statistik.</source>
+        <translation>With the panel open, shows the game history and its statistics.</translation>
     </message>
     <message>
         <source>DATEI</source>
         <translation>FILE</translation>
     </message>
     <message>
-        <source>Schreibt den Spielverlauf in DATEI (CSV nach RFC 4180 mit Kopfzeile, Zeiten nach ISO 8601) und endet; braucht keinen Bildschirm.</source>
-        <translation>Writes the game history to FILE (CSV as in RFC 4180 with a header line, times in ISO 8601) and quits; needs no display.</translation>
+        <source>Schreibt den Spielverlauf als CSV in DATEI und endet.</source>
+        <translation>Writes the game history as CSV to FILE and quits.</translation>
     </message>
     <message>
-        <source>Fügt die Spiele aus DATEI (CSV wie von --export-history) dem Spielverlauf hinzu, ohne ein Spiel doppelt, und endet; braucht keinen Bildschirm.</source>
-        <translation>Adds the games of FILE (CSV as --export-history writes it) to the game history, no game twice, and quits; needs no display.</translation>
+        <source>Fügt die Spiele aus DATEI dem Spielverlauf hinzu und endet.</source>
+        <translation>Adds the games of FILE to the game history and quits.</translation>
     </message>
 </context>
 <context>

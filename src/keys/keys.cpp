@@ -62,8 +62,7 @@ const QList<Binding>& bindings() {
         {Screen::Game, "scores", {Qt::Key_B, Qt::Key_P}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.")},
         {Screen::Game, "statistics", {Qt::Key_H}, false, nullptr,
-         QT_TRANSLATE_NOOP("Keys", "Zeigt bei offener Anzeige über dem Spielfeld den Spielverlauf: Statistik, "
-                                   "die fünf Besten mit Datum, die letzten 50 Spiele.")},
+         QT_TRANSLATE_NOOP("Keys", "Zeigt bei offener Anzeige den Spielverlauf mit Statistik.")},
         {Screen::Game, "sound", {Qt::Key_L}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Schaltet den Ton ein oder aus.")},
         {Screen::Game, "shapes", {Qt::Key_F}, false, nullptr,
@@ -153,11 +152,9 @@ const QList<Option>& options() {
         {{QStringLiteral("no-calm")}, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Alle Effekte, was immer der Desktop wünscht.")},
         {{QStringLiteral("export-history")}, QT_TRANSLATE_NOOP("Keys", "DATEI"),
-         QT_TRANSLATE_NOOP("Keys", "Schreibt den Spielverlauf in DATEI (CSV nach RFC 4180 mit Kopfzeile, Zeiten "
-                                   "nach ISO 8601) und endet; braucht keinen Bildschirm.")},
+         QT_TRANSLATE_NOOP("Keys", "Schreibt den Spielverlauf als CSV in DATEI und endet.")},
         {{QStringLiteral("import-history")}, QT_TRANSLATE_NOOP("Keys", "DATEI"),
-         QT_TRANSLATE_NOOP("Keys", "Fügt die Spiele aus DATEI (CSV wie von --export-history) dem Spielverlauf "
-                                   "hinzu, ohne ein Spiel doppelt, und endet; braucht keinen Bildschirm.")},
+         QT_TRANSLATE_NOOP("Keys", "Fügt die Spiele aus DATEI dem Spielverlauf hinzu und endet.")},
     };
     return all;
 }
