@@ -324,6 +324,25 @@
     </message>
 </context>
 <context>
+    <name>Pause</name>
+    <message>
+        <source>Spiel angehalten</source>
+        <translation>Game paused</translation>
+    </message>
+    <message>
+        <source>Spiel geht weiter</source>
+        <translation>Game goes on</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>%1: weiterspielen</source>
+        <translation>%1: play on</translation>
+    </message>
+</context>
+<context>
     <name>Pictures</name>
     <message>
         <source>NEU</source>

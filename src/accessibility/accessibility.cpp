@@ -387,7 +387,10 @@ void describe(TForm2& g) {
     g.Panel1->setAccessibleName(Words::tr("Anzeige"));
     list(g.Panel1, Words::tr("Punkte-Liste"), g.BL, g.PTl);
     status(&g, Words::tr("Spielstand"));
-    g.onResultShown = [&g] { announce(&g, resultText(g)); };
+    g.onResultShown = [&g, before = std::move(g.onResultShown)] {
+        if (before) before();
+        announce(&g, resultText(g));
+    };
 }
 
 } // namespace kadro::accessibility

@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "accessibility/accessibility.h"
 #include "game/pictures.h"
 
 #include <QGuiApplication>
@@ -72,6 +73,9 @@ void App::start(std::uint32_t seed) {
         if (minimize) minimize();
     };
     form1_->setGameScreen(form2_.get());
+    // The pause key, over the game screen's own keys.
+    pause_ = new pause::GamePause(*form2_);
+    pause_->changed = [this](bool held) { accessibility::announce(form2_.get(), pause::stateText(held)); };
 
     form3_ = std::make_unique<TForm3>(shared_);
     form3_->FormCreate();

@@ -7,6 +7,7 @@
 #include "app/tform4.h"
 #include "game/shared.h"
 #include "game/tform2.h"
+#include "pause/pause.h"
 #include "platform/screen_cursor.h"
 #include "window/hint_window.h"
 
@@ -57,6 +58,7 @@ public:
     TForm3& form3() { return *form3_; }
     TForm4& form4() { return *form4_; }
     TMyHintWindow* hints() { return hints_.get(); }
+    pause::GamePause& gamePause() { return *pause_; }
     ScreenCursor& screenCursor() { return cursor_; }
     // The window the player sees now: the start screen before the hand-over, then the game.
     QWidget* visibleScreen() const;
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TMyHintWindow> hints_;
+    pause::GamePause* pause_ = nullptr; // belongs to the game screen
     QString iniMessage_;
     QSize displaySize_;
     int displayDepth_ = 0;

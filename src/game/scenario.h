@@ -48,8 +48,10 @@ struct SimScreen {
 // the live game with it).
 using ScenarioWatch = std::function<void(const TForm2& form, qint64 now)>;
 
-// Plays the scenario on a fresh game screen in virtual time (needs a QApplication).
-ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch = {}, int watchEveryMs = 10);
+// Plays the scenario on a fresh game screen in virtual time (needs a QApplication). prepare,
+// when given, sees the screen before the game starts (what a test lays over it).
+ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch = {}, int watchEveryMs = 10,
+                           const std::function<void(SimScreen&)>& prepare = {});
 
 // The report, one "name: value" a line.
 QString formatResult(const ScenarioResult& r);

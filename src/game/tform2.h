@@ -187,6 +187,7 @@ public:
     std::function<bool()> displayNoticeShown; // the display notice is up
     std::function<void()> showDisplayNotice;  // and this shows it
     std::function<bool()> infoNoticeOpen;     // the information notice is open (it keeps the pause)
+    std::function<bool()> pauseHeld;          // the pause key holds the game (src/pause; it keeps the pause)
     std::function<void()> onRestored;         // the screen is back from being minimised
     // Whether the window is still on the screen and active a moment after a minimise request;
     // unset: asks the window system.
@@ -263,6 +264,9 @@ private:
     // the sound.
     bool newGameSince(int game) const { return game != game_ || sh.ending; }
     void showList();
+    // The game stays paused whatever else happens: the information notice or the pause key
+    // holds it, and their end lets it go on.
+    bool keptPaused() const { return (infoNoticeOpen && infoNoticeOpen()) || (pauseHeld && pauseHeld()); }
     // A moment after a minimise request: the window is still shown and active, so no window
     // manager minimised it; the game goes on.
     void minimiseRefused();
