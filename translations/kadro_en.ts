@@ -55,6 +55,14 @@
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Spiel angehalten</source>
+        <translation>Game paused</translation>
+    </message>
+    <message>
+        <source>Spiel geht weiter</source>
+        <translation>Game goes on</translation>
+    </message>
 </context>
 <context>
     <name>InfoDocument</name>
@@ -325,14 +333,6 @@
 </context>
 <context>
     <name>Pause</name>
-    <message>
-        <source>Spiel angehalten</source>
-        <translation>Game paused</translation>
-    </message>
-    <message>
-        <source>Spiel geht weiter</source>
-        <translation>Game goes on</translation>
-    </message>
     <message>
         <source>Pause</source>
         <translation>Pause</translation>

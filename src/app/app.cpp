@@ -75,7 +75,12 @@ void App::start(std::uint32_t seed) {
     form1_->setGameScreen(form2_.get());
     // The pause key, over the game screen's own keys.
     pause_ = new pause::GamePause(*form2_);
-    pause_->changed = [this](bool held) { accessibility::announce(form2_.get(), pause::stateText(held)); };
+    pause_->changed = [this](bool held) {
+        accessibility::announce(form2_.get(), pause::stateText(held));
+        if (guide_) guide_->follow();
+    };
+    // The aiming guide (its key G); main sets it as kept and keeps what the player chooses.
+    guide_ = new aiming::AimingGuide(*form2_);
 
     form3_ = std::make_unique<TForm3>(shared_);
     form3_->FormCreate();

@@ -7,6 +7,7 @@
 #include "app/tform4.h"
 #include "game/shared.h"
 #include "game/tform2.h"
+#include "aiming/aiming.h"
 #include "pause/pause.h"
 #include "platform/screen_cursor.h"
 #include "window/hint_window.h"
@@ -59,6 +60,7 @@ public:
     TForm4& form4() { return *form4_; }
     TMyHintWindow* hints() { return hints_.get(); }
     pause::GamePause& gamePause() { return *pause_; }
+    aiming::AimingGuide& aimingGuide() { return *guide_; }
     ScreenCursor& screenCursor() { return cursor_; }
     // The window the player sees now: the start screen before the hand-over, then the game.
     QWidget* visibleScreen() const;
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TMyHintWindow> hints_;
     pause::GamePause* pause_ = nullptr; // belongs to the game screen
+    aiming::AimingGuide* guide_ = nullptr; // belongs to the game screen
     QString iniMessage_;
     QSize displaySize_;
     int displayDepth_ = 0;

@@ -34,6 +34,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
           "No shapes on the stones, this time.");
     onOff("calm", "Calm effects: no flashing, still stars and band (default: as the desktop asks).",
           "All effects, whatever the desktop asks.");
+    onOff("guide", "The aiming guide on the board, this time (the key G switches it and remembers).",
+          "No aiming guide, this time.");
 
     CommandLine result;
     if (arguments.size() <= 1) return result; // no arguments (perhaps not even the program's name)
@@ -53,6 +55,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     for (const QString& o : parser.optionNames()) {
         if (o.endsWith(QLatin1String("shapes"))) result.shapes = !o.startsWith(QLatin1String("no-"));
         if (o.endsWith(QLatin1String("calm"))) result.calm = !o.startsWith(QLatin1String("no-"));
+        if (o.endsWith(QLatin1String("guide"))) result.guide = !o.startsWith(QLatin1String("no-"));
     }
     if (parser.isSet(help)) {
         result.action = CommandLine::Action::Help;

@@ -195,6 +195,7 @@ public:
     // How long a window manager may take to minimise before the request counts as ignored.
     static constexpr int kMinimiseCheckMs = 500;
     std::function<void()> onResultShown;      // a game's end and its result are on the panel
+    std::function<void()> onStoneMoved;       // the stone in play has moved (the aiming guide follows it)
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);
@@ -215,6 +216,12 @@ public:
     // The screen's width once unfolded (its height is always 1000).
     int fullWidth() const { return fbreit; }
     int fallColumn() const { return spalte; }
+    // The shuttle's bounds: the left edge of column 0 and the right edge of column 8 in the
+    // screen's coordinates; its direction.
+    int laneLeft() const { return links; }
+    int laneRight() const { return rechts; }
+    bool shuttlingRight() const { return richtung; }
+    bool stoneInLane() const { return !stein->isHidden() && stein->y() == Feld->y() + rnd + 3; }
     bool dropRequested() const { return drop; }
     bool laserMayStrike() const { return erlaubt; }
     GameEnd lastEnd() const { return end_; }

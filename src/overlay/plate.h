@@ -14,6 +14,16 @@ class QPainter;
 
 namespace kadro::overlay {
 
+// A text an overlay draws in a fixed room, its source text untranslated (the catalogues' fit
+// test draws every one in every language); arg, when not empty, fills its %1.
+struct PlacedText {
+    const char* context;
+    const char* source;
+    QFont font;
+    QRect room;
+    QString arg;
+};
+
 // The score panel's colours.
 inline constexpr TColor kPlate = 0x007800, kLight = 0x60C060, kDark = 0x006600;
 inline constexpr TColor kTitle = 0x79EBF4, kText = 0xA6FFA6, kShadow = 0x000000, kMarked = 0xFFFFFF;

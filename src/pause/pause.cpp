@@ -11,30 +11,41 @@ namespace kadro::pause {
 bool isPauseKey(int vkey) { return vkey == 'H' || vkey == vk::Pause; }
 
 QString stateText(bool held) {
-    return held ? QCoreApplication::translate("Pause", "Spiel angehalten")
-                : QCoreApplication::translate("Pause", "Spiel geht weiter");
+    return held ? QCoreApplication::translate("Accessibility", "Spiel angehalten")
+                : QCoreApplication::translate("Accessibility", "Spiel geht weiter");
+}
+
+namespace {
+const char* const kContext = "Pause";
+const char* const kTitle = QT_TRANSLATE_NOOP("Pause", "Pause");
+const char* const kHint = QT_TRANSLATE_NOOP("Pause", "%1: weiterspielen");
+} // namespace
+
+std::vector<overlay::PlacedText> signTexts(QSize sign) {
+    const QRect inner = QRect(QPoint(), sign).adjusted(overlay::kFrame + 1, overlay::kFrame + 1, -overlay::kFrame - 1,
+                                                       -overlay::kFrame - 1);
+    const QRect title(inner.left(), inner.center().y() - 60, inner.width(), 80);
+    return {{kContext, kTitle, pictures::rounded(64), title, {}},
+            {kContext, kHint, pictures::rounded(24), QRect(inner.left(), title.bottom() + 20, inner.width(), 40),
+             QStringLiteral("H")}};
 }
 
 // The sign over the board: the board's own size, so nothing of it shows.
 class PauseSign final : public overlay::Plate {
 public:
     explicit PauseSign(QWidget* parent) : Plate(parent) {
-        setAccessibleName(text());
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    }
-    static QString text() { return QCoreApplication::translate("Pause", "Pause"); }
-    static QString hint() {
-        return QCoreApplication::translate("Pause", "%1: weiterspielen").arg(QStringLiteral("H"));
+        setAccessibleName(QCoreApplication::translate(kContext, kTitle));
     }
 
 protected:
     void paintContent(QPainter& p) override {
-        const QRect inner = rect().adjusted(overlay::kFrame + 1, overlay::kFrame + 1, -overlay::kFrame - 1,
-                                            -overlay::kFrame - 1);
-        const QRect title(inner.left(), inner.center().y() - 60, inner.width(), 80);
-        overlay::paintText(p, title, text(), pictures::rounded(64), overlay::kTitle);
-        overlay::paintText(p, QRect(inner.left(), title.bottom() + 20, inner.width(), 40), hint(),
-                           pictures::rounded(24), overlay::kText);
+        const auto texts = signTexts(size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const overlay::PlacedText& t = texts[i];
+            QString words = QCoreApplication::translate(t.context, t.source);
+            if (!t.arg.isEmpty()) words = words.arg(t.arg);
+            overlay::paintText(p, t.room, words, t.font, i == 0 ? overlay::kTitle : overlay::kText);
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <functional>
+#include <vector>
 
 namespace kadro {
 
@@ -20,6 +21,8 @@ namespace pause {
 bool isPauseKey(int vkey);
 // What a screen reader is told when the pause begins (held) or ends.
 QString stateText(bool held);
+// The sign's texts in their rooms, for a sign of that size.
+std::vector<overlay::PlacedText> signTexts(QSize sign);
 
 class PauseSign;
 

@@ -20,6 +20,9 @@ public:
     bool shapes() const;
     // False when the file could not be written.
     bool setShapes(bool on);
+    // The aiming guide (src/aiming); off unless the player switched it on.
+    bool aimingGuide() const;
+    bool setAimingGuide(bool on);
 
 private:
     QString path_;

@@ -6,6 +6,8 @@
 #include "controls/farb_button.h"
 #include "controls/pict_btn.h"
 #include "language/language.h"
+#include "overlay/plate.h"
+#include "pause/pause.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -89,6 +91,15 @@ struct Fit {
                                                .arg(what).arg(l.x()).arg(l.y()).arg(l.width()).arg(l.height()));
         for (const QWidget* o : others)
             check(!l.geometry().intersects(o->geometry()), what + " overlaps " + o->objectName());
+    }
+    // A text an overlay paints in its room (centred there): its line fits the room.
+    void placed(const overlay::PlacedText& t, QString words) {
+        if (!t.arg.isEmpty()) words = words.arg(t.arg);
+        const QFontMetricsF m(t.font);
+        const double w = m.horizontalAdvance(words), h = m.height();
+        check(w <= t.room.width() && h <= t.room.height() + kSlack,
+              QStringLiteral("\"%1\" does not fit its room: %2 x %3 in %4 x %5")
+                  .arg(words).arg(w).arg(h).arg(t.room.width()).arg(t.room.height()));
     }
     void button(const QString& name, TFarbButton& b, const QString& words) {
         const QRectF ink = buttonInk(b, words);
@@ -205,6 +216,9 @@ TEST_P(TextsFit, InTheirControls) {
     EXPECT_EQ(info.Label2->caption(), text("kadro::TForm4", "Die Info-Datei konnte nicht geöffnet werden. "
                                                             "Der zugehörige Button wurde entfernt."));
     fit.label("the information notice", *info.Label2, true, QRect(QPoint(), info.size()), {info.aus});
+
+    // The overlays' texts: the pause sign over the board.
+    for (const overlay::PlacedText& t : pause::signTexts(g.Feld->size())) fit.placed(t, text(t.context, t.source));
 
     for (const QString& f : fit.failures) ADD_FAILURE() << GetParam().toStdString() << ": " << f.toStdString();
 
