@@ -322,6 +322,7 @@ private:
     bool shapesPending_ = false; // a change of the look waits for the landing's end
     int game_ = 0; // counts the games started (go)
     bool endAnnounced_ = false; // the program's end has stopped the game (PEnde's first step)
+    bool closingPanel_ = false; // beiPT runs (its wait lets other input in)
     std::unique_ptr<Timer> minimiseCheck_; // see minimiseRefused
     bool unminimising_ = false;             // the window's state is put back without a restore
     GameEnd end_ = GameEnd::None;
