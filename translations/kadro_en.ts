@@ -324,6 +324,121 @@
     </message>
 </context>
 <context>
+    <name>Keys</name>
+    <message>
+        <source>Weiter: zum Spielfenster</source>
+        <translation>Play: to the game window</translation>
+    </message>
+    <message>
+        <source>Abbruch: Programm beenden</source>
+        <translation>Quit: end the game</translation>
+    </message>
+    <message>
+        <source>Ton ein oder aus</source>
+        <translation>Sound on or off</translation>
+    </message>
+    <message>
+        <source>Info-Datei öffnen</source>
+        <translation>Open the guide</translation>
+    </message>
+    <message>
+        <source>Diese Tastenübersicht</source>
+        <translation>This list of keys</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Sofort beenden</source>
+        <translation>End at once</translation>
+    </message>
+    <message>
+        <source>Stein fallen lassen</source>
+        <translation>Drop the stone</translation>
+    </message>
+    <message>
+        <source>gehalten</source>
+        <translation>held</translation>
+    </message>
+    <message>
+        <source>Spiel starten oder beenden</source>
+        <translation>Start or stop a game</translation>
+    </message>
+    <message>
+        <source>Neues Spiel nach dem Ende eines Spiels</source>
+        <translation>New game after a game has ended</translation>
+    </message>
+    <message>
+        <source>Spiel starten oder beenden, Anzeige schließen</source>
+        <translation>Start or stop a game, close the panel</translation>
+    </message>
+    <message>
+        <source>Spiel anhalten und weiterspielen</source>
+        <translation>Pause the game and play on</translation>
+    </message>
+    <message>
+        <source>Punkte-Liste zeigen oder schließen</source>
+        <translation>Show or close the high scores</translation>
+    </message>
+    <message>
+        <source>Formen auf den Steinen ein oder aus</source>
+        <translation>Shapes on the stones on or off</translation>
+    </message>
+    <message>
+        <source>Zielhilfe ein oder aus</source>
+        <translation>Aiming guide on or off</translation>
+    </message>
+    <message>
+        <source>Minimieren</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>Einstellungen, wenn kein Spiel läuft</source>
+        <translation>Settings, when no game is running</translation>
+    </message>
+    <message>
+        <source>Programm beenden</source>
+        <translation>Quit the game</translation>
+    </message>
+    <message>
+        <source>Leertaste</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Eingabe</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source> oder </source>
+        <translation> or </translation>
+    </message>
+    <message>
+        <source>Diese Taste bleibt, wie sie ist.</source>
+        <translation>This key stays as it is.</translation>
+    </message>
+    <message>
+        <source>Esc bleibt das sofortige Ende.</source>
+        <translation>Esc stays the end at once.</translation>
+    </message>
+    <message>
+        <source>Diese Taste kann nicht vergeben werden.</source>
+        <translation>This key cannot be given to an action.</translation>
+    </message>
+    <message>
+        <source>%1 gehört schon zu „%2“.</source>
+        <translation>%1 already belongs to “%2”.</translation>
+    </message>
+    <message>
+        <source>Tasten</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>F1, ? oder Eingabe: schließen</source>
+        <translation>F1, ? or Enter: close</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>de</source>

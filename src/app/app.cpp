@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "accessibility/accessibility.h"
+#include "controls/pict_btn.h"
 #include "game/pictures.h"
 
 #include <QGuiApplication>
@@ -51,6 +52,16 @@ void App::start(std::uint32_t seed) {
     QFont tipFont = pictures::rounded(23);
     tipFont.setWeight(QFont::Normal);
     hints_ = std::make_unique<TMyHintWindow>(tipFont);
+    // Every tip of a control with a key names the key, as the player has it, in either language.
+    hints_->decorate = [this](const QWidget* w, const QString& tip) {
+        const std::pair<const QWidget*, const char*> keyed[] = {
+            {form2_->aus, "end"},   {form2_->min, "minimise"}, {form2_->best, "list"},
+            {form2_->lsp, "sound"}, {form2_->ifo, "info"},     {form2_->PT, "enter"},
+            {form1_->noton, "start.sound"}, {form1_->notok, "start.sound"}};
+        for (const auto& [control, id] : keyed)
+            if (control && control == w) return keys::tipWithKeys(tip, keyMap_, id);
+        return tip;
+    };
     form2_->onFirstShow = [this] { form1_->releaseDecorations(); };
     form2_->onEnd = [this] { endNow(); };
     form2_->onStartScreenLook = [this](bool active) { form1_->setActiveLook(active); };
@@ -75,12 +86,31 @@ void App::start(std::uint32_t seed) {
     form1_->setGameScreen(form2_.get());
     // The pause key, over the game screen's own keys.
     pause_ = new pause::GamePause(*form2_);
+    // The game goes on after the pause only where it would after a focus change: while the
+    // application is active.
+    pause_->screenActive = [this] { return active_; };
     pause_->changed = [this](bool held) {
         accessibility::announce(form2_.get(), pause::stateText(held));
         if (guide_) guide_->follow();
     };
     // The aiming guide (its key G); main sets it as kept and keeps what the player chooses.
     guide_ = new aiming::AimingGuide(*form2_);
+    // The keys on screen (F1, ?): on the game screen the panel pauses a running game.
+    keysStart_ = new keys_panel::KeysPanel(*form1_, keys::Screen::Start, keyMap_);
+    keysGame_ = new keys_panel::KeysPanel(*form2_, keys::Screen::Game, keyMap_);
+    keysGame_->onOpened = [this] {
+        pausedByKeys_ = form2_->running() && !pause_->held();
+        if (pausedByKeys_) pause_->hold(false);
+        accessibility::announce(form2_.get(), keysGame_->spoken());
+    };
+    keysGame_->onClosed = [this] {
+        if (pausedByKeys_) pause_->release();
+        pausedByKeys_ = false;
+    };
+    keysStart_->onOpened = [this] { accessibility::announce(form1_.get(), keysStart_->spoken()); };
+    // In front of everything: the player's own keys stand for the default ones.
+    keys::follow(*form1_, keys::Screen::Start, keyMap_);
+    keys::follow(*form2_, keys::Screen::Game, keyMap_);
 
     form3_ = std::make_unique<TForm3>(shared_);
     form3_->FormCreate();
@@ -128,6 +158,7 @@ void App::bringToFront() {
 }
 
 void App::activationChanged(bool active) {
+    active_ = active;
     if (!form2_ || shutDown_ || endRequested_) return;
     if (active)
         form2_->Myactivate();

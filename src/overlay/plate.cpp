@@ -2,9 +2,16 @@
 
 #include "platform/device_scale.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace kadro::overlay {
+
+QString PlacedText::words() const {
+    if (!shown.isEmpty() || !source) return shown;
+    const QString text = QCoreApplication::translate(context, source);
+    return arg.isEmpty() ? text : text.arg(arg);
+}
 
 void paintPlate(QPainter& p, const QRect& r, TColor fill) {
     p.fillRect(r, toQColor(fill));

@@ -15,13 +15,18 @@ class QPainter;
 namespace kadro::overlay {
 
 // A text an overlay draws in a fixed room, its source text untranslated (the catalogues' fit
-// test draws every one in every language); arg, when not empty, fills its %1.
+// test draws every one in every language); arg, when not empty, fills its %1. A text put
+// together from several (a key's names) has no source of its own: shown is what is drawn.
 struct PlacedText {
     const char* context;
     const char* source;
     QFont font;
     QRect room;
-    QString arg;
+    QString arg = {};
+    bool wrapped = false; // broken into lines at word boundaries within the room's width
+    QString shown = {};
+    // What is drawn: shown, or the translation of source with arg filled in.
+    QString words() const;
 };
 
 // The score panel's colours.

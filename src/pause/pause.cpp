@@ -42,9 +42,7 @@ protected:
         const auto texts = signTexts(size());
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const overlay::PlacedText& t = texts[i];
-            QString words = QCoreApplication::translate(t.context, t.source);
-            if (!t.arg.isEmpty()) words = words.arg(t.arg);
-            overlay::paintText(p, t.room, words, t.font, i == 0 ? overlay::kTitle : overlay::kText);
+            overlay::paintText(p, t.room, t.words(), t.font, i == 0 ? overlay::kTitle : overlay::kText);
         }
     }
 };
@@ -87,7 +85,7 @@ bool GamePause::keyUp(int vkey) {
     return held_ && (vkey == vk::Space || vkey == vk::Down);
 }
 
-void GamePause::hold() {
+void GamePause::hold(bool sign) {
     if (held_ || !form_.running() || form_.shared().ending) return;
     held_ = true;
     // As when the focus goes: the shuttle, the laser, the band and the clock stop, the title
@@ -96,7 +94,7 @@ void GamePause::hold() {
     form_.Mydeactivate();
     for (Timer* t : form_.timers()) t->setEnabled(false);
     sign_->setGeometry(form_.Feld->geometry());
-    sign_->show();
+    sign_->setVisible(sign);
     sign_->raise();
     // The score list, when it is open, stays on top.
     if (form_.panelVisible()) form_.Panel1->raise();

@@ -34,8 +34,9 @@ public:
     explicit GamePause(TForm2& form);
 
     bool held() const { return held_; }
-    // Pauses a running game; nothing when none runs or it is paused by this already.
-    void hold();
+    // Pauses a running game; nothing when none runs or it is paused by this already. Without
+    // the sign when something else covers the board (the keys panel).
+    void hold(bool sign = true);
     // Lets the game go on (as far as nothing else holds it: the score list, a notice).
     void release();
     void toggle() { held_ ? release() : hold(); }

@@ -7,6 +7,7 @@
 #include "controls/pict_btn.h"
 #include "language/language.h"
 #include "overlay/plate.h"
+#include "keys_panel/keys_panel.h"
 #include "pause/pause.h"
 
 #include <QCoreApplication>
@@ -93,13 +94,15 @@ struct Fit {
             check(!l.geometry().intersects(o->geometry()), what + " overlaps " + o->objectName());
     }
     // A text an overlay paints in its room (centred there): its line fits the room.
-    void placed(const overlay::PlacedText& t, QString words) {
-        if (!t.arg.isEmpty()) words = words.arg(t.arg);
+    void placed(const overlay::PlacedText& t) {
+        const QString words = t.words();
         const QFontMetricsF m(t.font);
-        const double w = m.horizontalAdvance(words), h = m.height();
-        check(w <= t.room.width() && h <= t.room.height() + kSlack,
+        const QRectF need = t.wrapped ? m.boundingRect(QRectF(0, 0, t.room.width(), 10000), Qt::TextWordWrap, words)
+                                      : QRectF(0, 0, m.horizontalAdvance(words), m.height());
+        check(!words.isEmpty(), QStringLiteral("a text of %1 is empty").arg(QString::fromLatin1(t.context)));
+        check(need.width() <= t.room.width() && need.height() <= t.room.height() + kSlack,
               QStringLiteral("\"%1\" does not fit its room: %2 x %3 in %4 x %5")
-                  .arg(words).arg(w).arg(h).arg(t.room.width()).arg(t.room.height()));
+                  .arg(words).arg(need.width()).arg(need.height()).arg(t.room.width()).arg(t.room.height()));
     }
     void button(const QString& name, TFarbButton& b, const QString& words) {
         const QRectF ink = buttonInk(b, words);
@@ -217,8 +220,22 @@ TEST_P(TextsFit, InTheirControls) {
                                                             "Der zugehörige Button wurde entfernt."));
     fit.label("the information notice", *info.Label2, true, QRect(QPoint(), info.size()), {info.aus});
 
-    // The overlays' texts: the pause sign over the board.
-    for (const overlay::PlacedText& t : pause::signTexts(g.Feld->size())) fit.placed(t, text(t.context, t.source));
+    // The overlays' texts: the pause sign over the board; the keys panels of both screens, with
+    // the names of the keys they put together.
+    const auto placed = [&](const std::vector<overlay::PlacedText>& texts) {
+        for (const overlay::PlacedText& t : texts) {
+            if (t.source) text(t.context, t.source);
+            fit.placed(t);
+        }
+    };
+    placed(pause::signTexts(g.Feld->size()));
+    for (const char* name : {"Leertaste", "Eingabe", " oder ", "gehalten"}) text("Keys", name);
+    for (const auto& [screen, size] : {std::pair{keys::Screen::Start, s.size()}, std::pair{keys::Screen::Game, g.size()}}) {
+        const keys::KeyMap defaults;
+        bool all = false;
+        placed(keys_panel::layout(screen, defaults, keys_panel::room(screen, size).size(), &all));
+        fit.check(all, QStringLiteral("the keys panel of screen %1 overflows").arg(int(screen)));
+    }
 
     for (const QString& f : fit.failures) ADD_FAILURE() << GetParam().toStdString() << ": " << f.toStdString();
 
@@ -235,7 +252,10 @@ TEST_P(TextsFit, InTheirControls) {
         {"Scores", "Kein Ordner für die Punkteliste gefunden"},
         {"Scores", "Der Ordner %1 für die Punkteliste kann nicht angelegt oder beschrieben werden"},
         {"Scores", ": Punkte und Einstellungen werden nicht gespeichert."},
-        {"Language", "de"},                    {"Pictures", "NEU"}};
+        {"Language", "de"},                    {"Pictures", "NEU"},
+        // A key refused in the settings is told in a message box.
+        {"Keys", "Diese Taste bleibt, wie sie ist."}, {"Keys", "Esc bleibt das sofortige Ende."},
+        {"Keys", "Diese Taste kann nicht vergeben werden."}, {"Keys", "%1 gehört schon zu „%2“."}};
     const auto all = catalogueTexts();
     ASSERT_FALSE(all.empty());
     for (const auto& t : all)
