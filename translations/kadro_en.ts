@@ -65,6 +65,35 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>%1: %2
+„%1 --help“ zeigt die Optionen.</source>
+        <translation>%1: %2
+Try &apos;%1 --help&apos; for the options.</translation>
+    </message>
+    <message>
+        <source>Unbekannte Option „%1“.</source>
+        <translation>Unknown option &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>„%1“ braucht einen Wert.</source>
+        <translation>Missing value after &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>„%1“ nimmt keinen Wert.</source>
+        <translation>&apos;%1&apos; takes no value.</translation>
+    </message>
+    <message>
+        <source>Unerwartetes Argument „%1“.</source>
+        <translation>Unexpected argument &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unbekannte Sprache „%1“ (%2).</source>
+        <translation>Unknown language &apos;%1&apos; (%2).</translation>
+    </message>
+</context>
+<context>
     <name>InfoDocument</name>
     <message>
         <source>KALEIDROP  ·  ZEL-Software  ·  Seite %1 von 3</source>
@@ -200,7 +229,7 @@
     </message>
     <message>
         <source>Klick auf die Uhr</source>
-        <translation>Click the clock</translation>
+        <translation>Click on the clock</translation>
     </message>
     <message>
         <source>Zeitanzeige umschalten: Sekunden (245) oder Minuten und Sekunden (4:05)</source>
@@ -326,92 +355,176 @@
 <context>
     <name>Keys</name>
     <message>
-        <source>Weiter: zum Spielfenster</source>
-        <translation>Play: to the game window</translation>
+        <source>„Weiter“: öffnet das Spielfenster.</source>
+        <translation>“Play”: opens the game window.</translation>
     </message>
     <message>
-        <source>Abbruch: Programm beenden</source>
-        <translation>Quit: end the game</translation>
+        <source>„Abbruch“: beendet KALEIDROP.</source>
+        <translation>“Quit”: quits KALEIDROP.</translation>
     </message>
     <message>
-        <source>Ton ein oder aus</source>
-        <translation>Sound on or off</translation>
+        <source>Beendet KALEIDROP sofort, ohne Abschiedston.</source>
+        <translation>Quits KALEIDROP at once, without the farewell sound.</translation>
     </message>
     <message>
-        <source>Info-Datei öffnen</source>
-        <translation>Open the guide</translation>
+        <source>Schaltet den Ton ein oder aus.</source>
+        <translation>Turns the sound on or off.</translation>
     </message>
     <message>
-        <source>Diese Tastenübersicht</source>
-        <translation>This list of keys</translation>
+        <source>„Info“: öffnet die Anleitung.</source>
+        <translation>“Info”: opens the guide.</translation>
     </message>
     <message>
-        <source>Einstellungen</source>
-        <translation>Settings</translation>
+        <source>Klick auf den Schriftzug</source>
+        <translation>Click on the title</translation>
     </message>
     <message>
-        <source>Sofort beenden</source>
-        <translation>End at once</translation>
+        <source>Hält seine Animation an oder lässt sie wieder laufen.</source>
+        <translation>Stops its animation or starts it again.</translation>
     </message>
     <message>
-        <source>Stein fallen lassen</source>
-        <translation>Drop the stone</translation>
+        <source>Der Stein fällt (wie mit dem Dreieck-Knopf unter dem Spielfeld).</source>
+        <translation>Drops the stone (as the triangle button below the board does).</translation>
     </message>
     <message>
-        <source>gehalten</source>
-        <translation>held</translation>
+        <source>Startet oder stoppt ein Spiel.</source>
+        <translation>Starts or stops a game.</translation>
     </message>
     <message>
-        <source>Spiel starten oder beenden</source>
-        <translation>Start or stop a game</translation>
+        <source>Startet nach dem Ende eines Spiels ein neues (der Knopf zeigt „Neu“).</source>
+        <translation>Starts a new game once a game is over (the button shows “New”).</translation>
     </message>
     <message>
-        <source>Neues Spiel nach dem Ende eines Spiels</source>
-        <translation>New game after a game has ended</translation>
+        <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, schließt sie sie (die Anzeige „Programmende“ beendet KALEIDROP).</source>
+        <translation>Starts or stops a game; closes the panel above the board when it is open (the “Goodbye” panel quits KALEIDROP).</translation>
     </message>
     <message>
-        <source>Spiel starten oder beenden, Anzeige schließen</source>
-        <translation>Start or stop a game, close the panel</translation>
+        <source>Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.</source>
+        <translation>Shows or closes the high scores; a game in progress waits meanwhile.</translation>
     </message>
     <message>
-        <source>Spiel anhalten und weiterspielen</source>
-        <translation>Pause the game and play on</translation>
+        <source>Schaltet die Formen auf den Steinen ein oder aus; die Wahl bleibt für den nächsten Start gespeichert.</source>
+        <translation>Turns the shapes on the stones on or off; the choice is kept for next time.</translation>
     </message>
     <message>
-        <source>Punkte-Liste zeigen oder schließen</source>
-        <translation>Show or close the high scores</translation>
+        <source>Minimiert das Fenster; das Spiel hält so lange an.</source>
+        <translation>Minimises the window; the game pauses meanwhile.</translation>
     </message>
     <message>
-        <source>Formen auf den Steinen ein oder aus</source>
-        <translation>Shapes on the stones on or off</translation>
+        <source>Öffnet die Anleitung.</source>
+        <translation>Opens the guide.</translation>
     </message>
     <message>
-        <source>Zielhilfe ein oder aus</source>
-        <translation>Aiming guide on or off</translation>
+        <source>Beendet KALEIDROP.</source>
+        <translation>Quits KALEIDROP.</translation>
     </message>
     <message>
-        <source>Minimieren</source>
-        <translation>Minimise</translation>
+        <source>Klick auf die Uhr</source>
+        <translation>Click on the clock</translation>
     </message>
     <message>
-        <source>Einstellungen, wenn kein Spiel läuft</source>
-        <translation>Settings, when no game is running</translation>
+        <source>Schaltet die Zeitanzeige um: Sekunden (245) oder Minuten und Sekunden (4:05).</source>
+        <translation>Switches the clock between seconds (245) and minutes and seconds (4:05).</translation>
     </message>
     <message>
-        <source>Programm beenden</source>
-        <translation>Quit the game</translation>
+        <source>Zeigt die Optionen und endet.</source>
+        <translation>Show the options and exit.</translation>
+    </message>
+    <message>
+        <source>Zeigt die Version und endet.</source>
+        <translation>Show the version and exit.</translation>
+    </message>
+    <message>
+        <source>SPRACHE</source>
+        <translation>LANGUAGE</translation>
+    </message>
+    <message>
+        <source>Formen auf den Steinen, nur bei diesem Start (die Taste F schaltet sie um und merkt sich die Wahl).</source>
+        <translation>Shapes on the stones, for this run only (the key F switches them and remembers the choice).</translation>
+    </message>
+    <message>
+        <source>Keine Formen auf den Steinen, nur bei diesem Start.</source>
+        <translation>No shapes on the stones, for this run only.</translation>
+    </message>
+    <message>
+        <source>Ruhige Effekte: nichts blinkt, die Sterne und das Band stehen still (ohne diese Option: wie es der Desktop wünscht).</source>
+        <translation>Calm effects: nothing flashes, the stars and the band keep still (without this option: as the desktop asks).</translation>
+    </message>
+    <message>
+        <source>Alle Effekte, was immer der Desktop wünscht.</source>
+        <translation>All effects, whatever the desktop asks.</translation>
+    </message>
+    <message>
+        <source>Startfenster</source>
+        <translation>Start window</translation>
+    </message>
+    <message>
+        <source>Spielfenster</source>
+        <translation>Game window</translation>
     </message>
     <message>
         <source>Leertaste</source>
         <translation>Space</translation>
     </message>
     <message>
-        <source>Eingabe</source>
+        <source>Pfeil nach unten</source>
+        <translation>Down arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil nach oben</source>
+        <translation>Up arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil nach links</source>
+        <translation>Left arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil nach rechts</source>
+        <translation>Right arrow</translation>
+    </message>
+    <message>
+        <source>Eingabetaste</source>
         <translation>Enter</translation>
     </message>
     <message>
-        <source> oder </source>
-        <translation> or </translation>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>%1 oder %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>%1, gedrückt gehalten</source>
+        <translation>%1, held down</translation>
+    </message>
+    <message>
+        <source>KALEIDROP, ein Farbenpuzzle: Lass den pendelnden Stein auf Steine seiner eigenen Farbe fallen.</source>
+        <translation>KALEIDROP, a colour puzzle game: drop the shuttling stone onto stones of its own colour.</translation>
+    </message>
+    <message>
+        <source>Aufruf: %1 [Option ...]</source>
+        <translation>Usage: %1 [option ...]</translation>
+    </message>
+    <message>
+        <source>Optionen:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>Die Tasten nennen „man kadro“ und die Anleitung (Taste I).</source>
+        <translation>The keys are listed in “man kadro” and in the guide (key I).</translation>
+    </message>
+    <message>
+        <source>Zeigt die Texte in SPRACHE (%1) statt in der Sprache des Desktops.</source>
+        <translation>Use LANGUAGE (%1) instead of the desktop&apos;s language.</translation>
+    </message>
+    <message>
+        <source>Taste oder Klick</source>
+        <translation>Key or click</translation>
+    </message>
+    <message>
+        <source>Aktion</source>
+        <translation>Action</translation>
     </message>
     <message>
         <source>Diese Taste bleibt, wie sie ist.</source>
@@ -419,22 +532,50 @@
     </message>
     <message>
         <source>Esc bleibt das sofortige Ende.</source>
-        <translation>Esc stays the end at once.</translation>
+        <translation>Esc always quits at once.</translation>
     </message>
     <message>
         <source>Diese Taste kann nicht vergeben werden.</source>
         <translation>This key cannot be given to an action.</translation>
     </message>
     <message>
-        <source>%1 gehört schon zu „%2“.</source>
-        <translation>%1 already belongs to “%2”.</translation>
+        <source>%1 gehört schon zu: %2</source>
+        <translation>%1 already belongs to: %2</translation>
+    </message>
+    <message>
+        <source>Zeigt diese Tasten; F1, ? oder die Eingabetaste schließt sie wieder.</source>
+        <translation>Shows these keys; F1, ? or Enter closes them again.</translation>
+    </message>
+    <message>
+        <source>Hält ein laufendes Spiel an (ein Schild verdeckt das Spielfeld); dieselbe Taste lässt es weiterlaufen.</source>
+        <translation>Pauses a game in progress (a sign covers the board); the same key lets it go on.</translation>
+    </message>
+    <message>
+        <source>Schaltet die Zielhilfe ein oder aus: sie zeigt die Spalte, in die der Stein jetzt fiele, und wo er liegen bliebe; die Wahl bleibt gespeichert.</source>
+        <translation>Turns the aiming guide on or off: it shows the column the stone would drop into now, and where it would come to rest; the choice is kept.</translation>
+    </message>
+    <message>
+        <source>Zeigt diese Tasten; ein laufendes Spiel wartet so lange. F1, ? oder die Eingabetaste schließt sie wieder.</source>
+        <translation>Shows these keys; a game in progress waits meanwhile. F1, ? or Enter closes them again.</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Die Zielhilfe auf dem Spielfeld, nur bei diesem Start (die Taste G schaltet sie um und merkt sich die Wahl).</source>
+        <translation>The aiming guide on the board, this time only (the key G switches it and remembers the choice).</translation>
+    </message>
+    <message>
+        <source>Keine Zielhilfe, nur bei diesem Start.</source>
+        <translation>No aiming guide, this time only.</translation>
     </message>
     <message>
         <source>Tasten</source>
         <translation>Keys</translation>
     </message>
     <message>
-        <source>F1, ? oder Eingabe: schließen</source>
+        <source>F1, ? oder Eingabetaste: schließen</source>
         <translation>F1, ? or Enter: close</translation>
     </message>
 </context>

@@ -54,12 +54,17 @@ void App::start(std::uint32_t seed) {
     hints_ = std::make_unique<TMyHintWindow>(tipFont);
     // Every tip of a control with a key names the key, as the player has it, in either language.
     hints_->decorate = [this](const QWidget* w, const QString& tip) {
-        const std::pair<const QWidget*, const char*> keyed[] = {
-            {form2_->aus, "end"},   {form2_->min, "minimise"}, {form2_->best, "list"},
-            {form2_->lsp, "sound"}, {form2_->ifo, "info"},     {form2_->PT, "enter"},
-            {form1_->noton, "start.sound"}, {form1_->notok, "start.sound"}};
-        for (const auto& [control, id] : keyed)
-            if (control && control == w) return keys::tipWithKeys(tip, keyMap_, id);
+        using keys::Screen;
+        const struct {
+            const QWidget* control;
+            Screen screen;
+            const char* id;
+        } keyed[] = {{form2_->aus, Screen::Game, "quit"},    {form2_->min, Screen::Game, "minimise"},
+                     {form2_->best, Screen::Game, "scores"}, {form2_->lsp, Screen::Game, "sound"},
+                     {form2_->ifo, Screen::Game, "info"},    {form2_->PT, Screen::Game, "enter"},
+                     {form1_->noton, Screen::Start, "sound"}, {form1_->notok, Screen::Start, "sound"}};
+        for (const auto& k : keyed)
+            if (k.control && k.control == w) return keys::tipWithKeys(tip, keyMap_, k.screen, k.id);
         return tip;
     };
     form2_->onFirstShow = [this] { form1_->releaseDecorations(); };

@@ -8,7 +8,7 @@
 #include "game/shared.h"
 #include "game/tform2.h"
 #include "aiming/aiming.h"
-#include "key_table/key_table.h"
+#include "key_map/key_map.h"
 #include "keys_panel/keys_panel.h"
 #include "pause/pause.h"
 #include "platform/screen_cursor.h"

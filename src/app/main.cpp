@@ -16,6 +16,7 @@
 #include "platform/sharp.h"
 #include "platform/sound.h"
 #include "platform/x11_window.h"
+#include "history/recorder.h"
 #include "preferences/preferences.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
@@ -232,7 +233,15 @@ int main(int argc, char** argv) {
     const ScoreLocation where = locateScoreFile(programDir, userDataDir());
     keepOnEarlyEnd(where.path);
 
+    // Every game's result also goes into the history beside the score file; what keeps it from
+    // being kept is told once on standard error, and the game plays on.
+    history::Recorder gameHistory(history::pathBeside(where.path),
+                                  [](const QString& message) { printLine(stderr, QStringLiteral("kadro: ") + message); });
+
     App game(loop, sound, desktop, where.path, where.message, where.readOnly);
+    game.shared().resultEntered = [&gameHistory](int number, const history::GameRecord& result) {
+        gameHistory.record(number, result);
+    };
     game.shared().reportError = [](const QString& message) {
         // An end the system asked for has nobody to close a box: the message goes to standard
         // error, and the end goes on.

@@ -77,6 +77,7 @@ void TForm2::Timer4Timer() {
     pause(100);
     laserda = false;
     if (newGameSince(game)) return;
+    ++tally_.struck;
     for (int X = 0; X < Columns; ++X) {
         if (gitter[X][row] > 0) {
             gitter[X][row] = cell::Struck;

@@ -23,7 +23,7 @@ SimScreen::SimScreen(bool drawn)
 SimScreen::~SimScreen() = default;
 
 ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int watchEveryMs,
-                           const std::function<void(SimScreen&)>& prepare) {
+                           const ScenarioResults& results, const std::function<void(SimScreen&)>& prepare) {
     constexpr qint64 Limit = kScenarioTimeLimit;
     constexpr int KeyRepeatMs = 30;
 
@@ -31,6 +31,7 @@ ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int wa
     SimLoop& loop = screen.loop;
     TForm2& form = *screen.form;
     form.random().seed(s.seed);
+    screen.shared.resultEntered = results;
     if (prepare) prepare(screen);
 
     bool held = false;

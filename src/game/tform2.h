@@ -161,6 +161,15 @@ public:
     void PTMouseUp();
     void panelpos();
 
+    // ---- the game's result for the history (game_record.cpp)
+    // Counts of the game under way: stones landed, cells removed, rows the laser struck.
+    struct Tally {
+        int landed = 0, removed = 0, struck = 0;
+    };
+    const Tally& tally() const { return tally_; }
+    // Hands the result just entered to Shared::resultEntered (a game that landed a stone).
+    void noteResult();
+
     // ---- the window: focus, minimise, the end (game_window.cpp)
     void Myminimize();
     void wieder();
@@ -326,6 +335,7 @@ private:
     std::unique_ptr<Timer> minimiseCheck_; // see minimiseRefused
     bool unminimising_ = false;             // the window's state is put back without a restore
     GameEnd end_ = GameEnd::None;
+    Tally tally_;
 };
 
 } // namespace kadro

@@ -12,16 +12,10 @@ namespace kadro::keys_panel {
 namespace {
 const char* const kContext = "Keys";
 const char* const kHeading = QT_TRANSLATE_NOOP("Keys", "Tasten");
-const char* const kClosing = QT_TRANSLATE_NOOP("Keys", "F1, ? oder Eingabe: schließen");
+const char* const kClosing = QT_TRANSLATE_NOOP("Keys", "F1, ? oder Eingabetaste: schließen");
 constexpr int kPadding = 14, kGap = 6;
 
-QString words(const char* text) { return QCoreApplication::translate(kContext, text); }
-
-QString keysWithNote(const keys::KeyMap& map, const keys::Action& a) {
-    QString text = map.keysText(a.id);
-    if (a.note) text += QStringLiteral(" (%1)").arg(words(a.note));
-    return text;
-}
+QString words(const char* text) { return keys::translated(kContext, text); }
 } // namespace
 
 QRect room(keys::Screen screen, QSize s) {
@@ -35,25 +29,24 @@ std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap&
     const QRect inner = QRect(QPoint(), panel).adjusted(overlay::kFrame + kPadding, overlay::kFrame + 6,
                                                         -overlay::kFrame - kPadding, -overlay::kFrame - 6);
     const bool small = screen == keys::Screen::Start;
-    const QFont heading = pictures::rounded(small ? 22 : 28), keyFont = pictures::rounded(small ? 15 : 18),
-                wordFont = pictures::rounded(small ? 15 : 18);
+    const QFont heading = pictures::rounded(small ? 22 : 26), keyFont = pictures::rounded(small ? 15 : 16),
+                wordFont = pictures::rounded(small ? 15 : 16);
     std::vector<overlay::PlacedText> out;
     const int headingHeight = QFontMetrics(heading).height() + 4;
     out.push_back({kContext, kHeading, heading, QRect(inner.left(), inner.top(), inner.width(), headingHeight)});
-    const int keyWidth = inner.width() * 2 / 5 - kGap;
+    const int keyWidth = inner.width() / 3 - kGap;
     const QFontMetrics km(keyFont), wm(wordFont);
-    int y = inner.top() + headingHeight + (small ? 2 : 8);
-    for (const keys::Action& a : keys::actions()) {
-        if (a.screen != screen) continue;
-        const QString k = keysWithNote(map, a);
+    int y = inner.top() + headingHeight + (small ? 2 : 4);
+    for (const keys::Binding& b : keys::bindings(screen)) {
+        const QString k = keys::keysText(map.binding(b));
         const QRect keyRoom(inner.left(), y, keyWidth, 0), wordRoom(inner.left() + keyWidth + kGap, y,
                                                                     inner.width() - keyWidth - kGap, 0);
         const int kh = km.boundingRect(keyRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, k).height();
-        const int wh = wm.boundingRect(wordRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, words(a.what)).height();
+        const int wh = wm.boundingRect(wordRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, keys::actionText(b)).height();
         const int h = std::max(kh, wh);
         out.push_back({kContext, nullptr, keyFont, QRect(keyRoom.topLeft(), QSize(keyRoom.width(), h)), {}, true, k});
-        out.push_back({kContext, a.what, wordFont, QRect(wordRoom.topLeft(), QSize(wordRoom.width(), h)), {}, true});
-        y += h + (small ? 1 : 4);
+        out.push_back({kContext, b.text, wordFont, QRect(wordRoom.topLeft(), QSize(wordRoom.width(), h)), {}, true});
+        y += h + (small ? 1 : 3);
     }
     const int closingHeight = QFontMetrics(wordFont).height();
     out.push_back({kContext, kClosing, wordFont, QRect(inner.left(), inner.bottom() - closingHeight + 1, inner.width(),
@@ -82,8 +75,8 @@ KeysPanel::KeysPanel(Form& screen, keys::Screen which, const keys::KeyMap& map)
 
 QString KeysPanel::spoken() const {
     QStringList lines;
-    for (const keys::Action& a : keys::actions())
-        if (a.screen == which_) lines << QStringLiteral("%1: %2").arg(keysWithNote(map_, a), words(a.what));
+    for (const keys::Binding& b : keys::bindings(which_))
+        lines << QStringLiteral("%1: %2").arg(keys::keysText(map_.binding(b)), keys::actionText(b));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The keys on screen: F1 (or ?) lays a panel in the game's look over the screen in front that
 // lists every key of that screen and what it does, in the player's language, from the key table
-// (with the player's own keys); F1, ? or Enter closes it. On the game screen it pauses a running
+// (with the player's own keys), keys/keys.h; F1, ? or Enter closes it. On the game screen it pauses a running
 // game as the score list does, and lets it go on when it closes.
-#include "key_table/key_table.h"
+#include "key_map/key_map.h"
 #include "overlay/plate.h"
 
 #include <functional>

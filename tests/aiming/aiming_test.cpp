@@ -169,7 +169,7 @@ TEST(AimingReports, TheGamesAreTheSameWithAndWithoutTheGuide) {
         int marked = 0;
         aiming::AimingGuide* guide = nullptr;
         const QString with = formatResult(runScenario(
-            *scenario, [&](const TForm2&, qint64) { marked += guide && guide->shown().has_value(); }, 50,
+            *scenario, [&](const TForm2&, qint64) { marked += guide && guide->shown().has_value(); }, 50, {},
             [&](SimScreen& screen) {
                 guide = new aiming::AimingGuide(*screen.form);
                 guide->setOn(true);

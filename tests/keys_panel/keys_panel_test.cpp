@@ -24,7 +24,7 @@ TEST_F(KeysPanelTest, OnTheStartScreenF1AndQuestionMarkOpenAndCloseIt) {
     press(f1(), vk::F1);
     EXPECT_TRUE(p.isOpen());
     EXPECT_EQ(p.geometry(), keys_panel::room(keys::Screen::Start, f1().size()));
-    EXPECT_TRUE(p.spoken().contains(QStringLiteral("Eingabe oder W: Weiter")));
+    EXPECT_TRUE(p.spoken().contains(QStringLiteral("Eingabetaste oder W: „Weiter“")));
     // Enter closes the panel and does not hand over to the game.
     press(f1(), vk::Enter, QChar(13));
     EXPECT_FALSE(p.isOpen());
@@ -47,7 +47,7 @@ TEST_F(KeysPanelTest, OnTheGameScreenItPausesARunningGameUntilItCloses) {
     press(g, vk::F1);
     ASSERT_TRUE(p.isOpen());
     EXPECT_TRUE(g.paused());
-    EXPECT_TRUE(p.spoken().contains(QStringLiteral("H oder Pause: Spiel anhalten")));
+    EXPECT_TRUE(p.spoken().contains(QStringLiteral("H oder Pause: Hält ein laufendes Spiel an")));
     const QPoint at = g.stein->pos();
     press(g, 'S'); // kept from the game: it does not stop
     run(3000);
@@ -71,7 +71,7 @@ TEST_F(KeysPanelTest, ListsThePlayersOwnKeysAndTheScreenFollowsThem) {
     start();
     handOver();
     TForm2& g = f2();
-    ASSERT_TRUE(app->keyMap().assign("pause", 'Q'));
+    ASSERT_TRUE(app->keyMap().assign("pause", Qt::Key_Q));
     g.startClick();
     run(500);
     press(g, 'H');
@@ -79,7 +79,7 @@ TEST_F(KeysPanelTest, ListsThePlayersOwnKeysAndTheScreenFollowsThem) {
     press(g, 'Q');
     EXPECT_TRUE(app->gamePause().held());
     press(g, vk::F1);
-    EXPECT_TRUE(panel(keys::Screen::Game).spoken().contains(QStringLiteral("Q: Spiel anhalten")));
+    EXPECT_TRUE(panel(keys::Screen::Game).spoken().contains(QStringLiteral("Q: Hält ein laufendes Spiel an")));
 }
 
 } // namespace

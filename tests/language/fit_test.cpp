@@ -229,9 +229,8 @@ TEST_P(TextsFit, InTheirControls) {
         }
     };
     placed(pause::signTexts(g.Feld->size()));
-    for (const char* name : {"Leertaste", "Eingabe", " oder ", "gehalten"}) text("Keys", name);
     for (const auto& [screen, size] : {std::pair{keys::Screen::Start, s.size()}, std::pair{keys::Screen::Game, g.size()}}) {
-        const keys::KeyMap defaults;
+        const keys::KeyMap defaults; // the keys' names are the key description's, checked with it
         bool all = false;
         placed(keys_panel::layout(screen, defaults, keys_panel::room(screen, size).size(), &all));
         fit.check(all, QStringLiteral("the keys panel of screen %1 overflows").arg(int(screen)));
@@ -242,7 +241,8 @@ TEST_P(TextsFit, InTheirControls) {
     // Every text of the catalogue drawn in a fixed layout is checked above; the others are drawn
     // where their size does not matter: tool tips (sized to their text), message boxes, the
     // information document (set by its own layout), the pictures' words (drawn into the picture
-    // by the generator), the catalogue's language code; what screen readers say is never drawn.
+    // by the generator), the catalogue's language code; what screen readers say is never drawn,
+    // nor the keys and the command line's texts (a terminal, the manual pages, the guides).
     const std::set<std::pair<QString, QString>> free = {
         {"kadro::TForm1", "Ton ein / aus"},    {"kadro::TForm1", "FEHLER"},
         {"kadro::TForm2", "Programm beenden"}, {"kadro::TForm2", "Minimieren"},
@@ -252,14 +252,12 @@ TEST_P(TextsFit, InTheirControls) {
         {"Scores", "Kein Ordner für die Punkteliste gefunden"},
         {"Scores", "Der Ordner %1 für die Punkteliste kann nicht angelegt oder beschrieben werden"},
         {"Scores", ": Punkte und Einstellungen werden nicht gespeichert."},
-        {"Language", "de"},                    {"Pictures", "NEU"},
-        // A key refused in the settings is told in a message box.
-        {"Keys", "Diese Taste bleibt, wie sie ist."}, {"Keys", "Esc bleibt das sofortige Ende."},
-        {"Keys", "Diese Taste kann nicht vergeben werden."}, {"Keys", "%1 gehört schon zu „%2“."}};
+        {"Language", "de"},                    {"Pictures", "NEU"}};
     const auto all = catalogueTexts();
     ASSERT_FALSE(all.empty());
     for (const auto& t : all)
-        if (t.first != QLatin1String("InfoDocument") && t.first != QLatin1String("Accessibility") && !free.count(t) &&
+        if (t.first != QLatin1String("InfoDocument") && t.first != QLatin1String("Accessibility") &&
+            t.first != QLatin1String("Keys") && t.first != QLatin1String("CommandLine") && !free.count(t) &&
             !seen().count(t))
             ADD_FAILURE() << "not checked for fit: " << t.first.toStdString() << " \"" << t.second.toStdString()
                           << '"';

@@ -150,7 +150,7 @@ TEST(PauseReports, AGameThatIsNotPausedIsTheSame) {
         ASSERT_TRUE(scenario);
         const QString without = formatResult(runScenario(*scenario));
         bool there = false;
-        const QString with = formatResult(runScenario(*scenario, {}, 10, [&](SimScreen& s) {
+        const QString with = formatResult(runScenario(*scenario, {}, 10, {}, [&](SimScreen& s) {
             new pause::GamePause(*s.form);
             there = true;
         }));
