@@ -4,10 +4,6 @@
 <context>
     <name>Accessibility</name>
     <message>
-        <source>frei</source>
-        <translation>empty</translation>
-    </message>
-    <message>
         <source>%1. %2, %3 Punkte, %4 Sekunden</source>
         <translation>%1. %2, %3 points, %4 seconds</translation>
     </message>
@@ -54,6 +50,10 @@
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1. Platz frei</source>
+        <translation>Place %1 empty</translation>
     </message>
     <message>
         <source>Spiel angehalten</source>

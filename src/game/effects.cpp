@@ -29,6 +29,7 @@ void TForm2::umschalten() {
     Kursor();
     sh.ton = !sh.ton;
     lsp->repaint();
+    if (onSwitched) onSwitched();
     if (sh.ton) wave(QStringLiteral("blub"), 1, true);
 }
 

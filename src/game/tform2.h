@@ -205,6 +205,7 @@ public:
     static constexpr int kMinimiseCheckMs = 500;
     std::function<void()> onResultShown;      // a game's end and its result are on the panel
     std::function<void()> onStoneMoved;       // the stone in play has moved (the aiming guide follows it)
+    std::function<void()> onSwitched;         // the sound or the shapes have been switched
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);
