@@ -62,7 +62,8 @@ void install(QCoreApplication& app, const QString& lang) {
         t->setParent(&app);
         QCoreApplication::installTranslator(t.release());
     };
-    if (lang != source()) load(QStringLiteral("kadro_") + lang, kCatalogues);
+    // German, the sources' language, has a catalogue too: its plural forms.
+    load(QStringLiteral("kadro_") + lang, kCatalogues);
     // Qt's own texts (the buttons of a message box) in the same language, where they are installed.
     load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }

@@ -28,11 +28,10 @@ QString choice(const QString& fromCommandLine);
 
 // Installs the catalogue of lang (one of available()) and Qt's own catalogue for its message
 // boxes (when installed on the system; Debian: qt6-translations-l10n) into app, which owns
-// them. German needs no catalogue of the game's own.
+// them. German's own catalogue holds only the plural forms ("1 Punkt").
 void install(QCoreApplication& app, const QString& lang);
 
-// Loads the game's own catalogue of lang into catalogue; false when the build has none (German,
-// the sources' language, needs none for most texts).
+// Loads the game's own catalogue of lang into catalogue; false when the build has none.
 bool loadCatalogue(QTranslator& catalogue, const QString& lang);
 
 // The language installed: the one whose catalogue the texts now come from ("de" without one).
