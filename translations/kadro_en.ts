@@ -576,28 +576,8 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>%1 already belongs to: %2</translation>
     </message>
     <message>
-        <source>Zeigt diese Tasten; F1, ? oder die Eingabetaste schließt sie wieder.</source>
-        <translation>Shows these keys; F1, ? or Enter closes them again.</translation>
-    </message>
-    <message>
-        <source>Hält ein laufendes Spiel an (ein Schild verdeckt das Spielfeld); dieselbe Taste lässt es weiterlaufen.</source>
-        <translation>Pauses a game in progress (a sign covers the board); the same key lets it go on.</translation>
-    </message>
-    <message>
-        <source>Schaltet die Zielhilfe ein oder aus: sie zeigt die Spalte, in die der Stein jetzt fiele, und wo er liegen bliebe; die Wahl bleibt gespeichert.</source>
-        <translation>Turns the aiming guide on or off: it shows the column the stone would drop into now, and where it would come to rest; the choice is kept.</translation>
-    </message>
-    <message>
-        <source>Zeigt diese Tasten; ein laufendes Spiel wartet so lange. F1, ? oder die Eingabetaste schließt sie wieder.</source>
-        <translation>Shows these keys; a game in progress waits meanwhile. F1, ? or Enter closes them again.</translation>
-    </message>
-    <message>
         <source>Pause</source>
         <translation>Pause</translation>
-    </message>
-    <message>
-        <source>Die Zielhilfe auf dem Spielfeld, nur bei diesem Start (die Taste G schaltet sie um und merkt sich die Wahl).</source>
-        <translation>The aiming guide on the board, this time only (the key G switches it and remembers the choice).</translation>
     </message>
     <message>
         <source>Keine Zielhilfe, nur bei diesem Start.</source>
@@ -610,6 +590,26 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>F1, ? oder Eingabetaste: schließen</source>
         <translation>F1, ? or Enter: close</translation>
+    </message>
+    <message>
+        <source>Zeigt diese Tasten.</source>
+        <translation>Shows these keys.</translation>
+    </message>
+    <message>
+        <source>Hält das Spiel an; dieselbe Taste lässt es weiterlaufen.</source>
+        <translation>Pauses the game; the same key lets it go on.</translation>
+    </message>
+    <message>
+        <source>Schaltet die Zielhilfe ein oder aus (gespeichert).</source>
+        <translation>Turns the aiming guide on or off (kept).</translation>
+    </message>
+    <message>
+        <source>Zeigt diese Tasten; das Spiel wartet so lange.</source>
+        <translation>Shows these keys; the game waits meanwhile.</translation>
+    </message>
+    <message>
+        <source>Zielhilfe, nur bei diesem Start.</source>
+        <translation>The aiming guide, this time only.</translation>
     </message>
 </context>
 <context>

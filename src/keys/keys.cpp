@@ -50,7 +50,7 @@ const QList<Binding>& bindings() {
         {Screen::Start, "logo", {}, false, QT_TRANSLATE_NOOP("Keys", "Klick auf den Schriftzug"),
          QT_TRANSLATE_NOOP("Keys", "Hält seine Animation an oder lässt sie wieder laufen.")},
         {Screen::Start, "keys", {Qt::Key_F1, Qt::Key_Question}, false, nullptr,
-         QT_TRANSLATE_NOOP("Keys", "Zeigt diese Tasten; F1, ? oder die Eingabetaste schließt sie wieder.")},
+         QT_TRANSLATE_NOOP("Keys", "Zeigt diese Tasten.")},
         // The game screen.
         {Screen::Game, "drop", {Qt::Key_Space, Qt::Key_Down}, true, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Der Stein fällt (wie mit dem Dreieck-Knopf unter dem Spielfeld).")},
@@ -62,8 +62,7 @@ const QList<Binding>& bindings() {
          QT_TRANSLATE_NOOP("Keys", "Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, "
                                    "schließt sie sie (die Anzeige „Programmende“ beendet KALEIDROP).")},
         {Screen::Game, "pause", {Qt::Key_H, Qt::Key_Pause}, false, nullptr,
-         QT_TRANSLATE_NOOP("Keys", "Hält ein laufendes Spiel an (ein Schild verdeckt das Spielfeld); dieselbe "
-                                   "Taste lässt es weiterlaufen.")},
+         QT_TRANSLATE_NOOP("Keys", "Hält das Spiel an; dieselbe Taste lässt es weiterlaufen.")},
         {Screen::Game, "scores", {Qt::Key_B, Qt::Key_P}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.")},
         {Screen::Game, "sound", {Qt::Key_L}, false, nullptr,
@@ -72,15 +71,13 @@ const QList<Binding>& bindings() {
          QT_TRANSLATE_NOOP("Keys", "Schaltet die Formen auf den Steinen ein oder aus; die Wahl bleibt für den "
                                    "nächsten Start gespeichert.")},
         {Screen::Game, "guide", {Qt::Key_G}, false, nullptr,
-         QT_TRANSLATE_NOOP("Keys", "Schaltet die Zielhilfe ein oder aus: sie zeigt die Spalte, in die der Stein "
-                                   "jetzt fiele, und wo er liegen bliebe; die Wahl bleibt gespeichert.")},
+         QT_TRANSLATE_NOOP("Keys", "Schaltet die Zielhilfe ein oder aus (gespeichert).")},
         {Screen::Game, "minimise", {Qt::Key_M}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Minimiert das Fenster; das Spiel hält so lange an.")},
         {Screen::Game, "info", {Qt::Key_I}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Öffnet die Anleitung.")},
         {Screen::Game, "keys", {Qt::Key_F1, Qt::Key_Question}, false, nullptr,
-         QT_TRANSLATE_NOOP("Keys", "Zeigt diese Tasten; ein laufendes Spiel wartet so lange. F1, ? oder die "
-                                   "Eingabetaste schließt sie wieder.")},
+         QT_TRANSLATE_NOOP("Keys", "Zeigt diese Tasten; das Spiel wartet so lange.")},
         {Screen::Game, "quit", {Qt::Key_E, Qt::Key_A}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Beendet KALEIDROP.")},
         {Screen::Game, "quit_now", {Qt::Key_Escape}, false, nullptr,
@@ -163,8 +160,7 @@ const QList<Option>& options() {
         {{QStringLiteral("no-calm")}, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Alle Effekte, was immer der Desktop wünscht.")},
         {{QStringLiteral("guide")}, nullptr,
-         QT_TRANSLATE_NOOP("Keys", "Die Zielhilfe auf dem Spielfeld, nur bei diesem Start (die Taste G schaltet "
-                                   "sie um und merkt sich die Wahl).")},
+         QT_TRANSLATE_NOOP("Keys", "Zielhilfe, nur bei diesem Start.")},
         {{QStringLiteral("no-guide")}, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Keine Zielhilfe, nur bei diesem Start.")},
     };
