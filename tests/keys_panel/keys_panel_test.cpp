@@ -47,7 +47,7 @@ TEST_F(KeysPanelTest, OnTheGameScreenItPausesARunningGameUntilItCloses) {
     press(g, vk::F1);
     ASSERT_TRUE(p.isOpen());
     EXPECT_TRUE(g.paused());
-    EXPECT_TRUE(p.spoken().contains(QStringLiteral("H oder Pause: Hält ein laufendes Spiel an")));
+    EXPECT_TRUE(p.spoken().contains(QStringLiteral("H oder Pause: Hält das Spiel an")));
     const QPoint at = g.stein->pos();
     press(g, 'S'); // kept from the game: it does not stop
     run(3000);
@@ -79,7 +79,7 @@ TEST_F(KeysPanelTest, ListsThePlayersOwnKeysAndTheScreenFollowsThem) {
     press(g, 'Q');
     EXPECT_TRUE(app->gamePause().held());
     press(g, vk::F1);
-    EXPECT_TRUE(panel(keys::Screen::Game).spoken().contains(QStringLiteral("Q: Hält ein laufendes Spiel an")));
+    EXPECT_TRUE(panel(keys::Screen::Game).spoken().contains(QStringLiteral("Q: Hält das Spiel an")));
 }
 
 } // namespace
