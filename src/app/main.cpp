@@ -8,8 +8,10 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "buses/buses.h"
 #include "calm/calm.h"
 #include "controls/pict_btn.h"
+#include "keys/keys.h"
 #include "language/language.h"
 #include "platform/device_scale.h"
 #include "platform/qt_loop.h"
@@ -27,8 +29,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTranslator>
 #include <QtGui/private/qhighdpiscaling_p.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -84,11 +88,13 @@ private:
             const QByteArray display = qgetenv("DISPLAY");
             const bool x = platform.isEmpty() || platform.startsWith("xcb");
             printLine(stderr, x && !display.isEmpty()
-                                  ? QStringLiteral("kadro: cannot open the display \"%1\"; KALEIDROP needs a "
-                                                   "graphical desktop.")
+                                  ? keys::translated("CommandLine", QT_TRANSLATE_NOOP("CommandLine",
+                                        "kadro: Der Bildschirm „%1“ lässt sich nicht öffnen; KALEIDROP braucht "
+                                        "einen grafischen Desktop."))
                                         .arg(QString::fromLocal8Bit(display))
-                                  : QStringLiteral("kadro: cannot start the window system%1; KALEIDROP needs a "
-                                                   "graphical desktop.")
+                                  : keys::translated("CommandLine", QT_TRANSLATE_NOOP("CommandLine",
+                                        "kadro: Das Fenstersystem%1 lässt sich nicht starten; KALEIDROP braucht "
+                                        "einen grafischen Desktop."))
                                         .arg(platform.isEmpty() ? QString()
                                                                 : QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(platform))));
             if (beforeExit_) beforeExit_();
@@ -126,6 +132,9 @@ QRect fitToScreen() {
 // What the X connection's send buffer is widened to (x11_window.h): a few frames of the
 // band at scale 2.
 constexpr int kX11SendBuffer = 2 << 20;
+// How long the start-up waits at most for the buses around it to answer (a bus answers in a
+// few milliseconds).
+constexpr std::chrono::milliseconds kBusAnswerLimit{300};
 
 bool sendFramesThroughTheSocket() {
     if (qgetenv("QT_XCB_NO_MITSHM") == "0") {
@@ -188,18 +197,35 @@ int main(int argc, char** argv) {
     // From here on a termination signal ends the start-up at once, whatever step it is in.
     catchTerminationSignals();
 
+    // Until the application has its catalogues, what the program says on the command line comes
+    // from the catalogue of the language it will speak.
+    QTranslator earlyCatalogue;
+    language::loadCatalogue(earlyCatalogue, language::choice(command.language));
+    std::optional<keys::Speaking> speakingEarly(std::in_place, &earlyCatalogue);
+
     const SessionEnv session = SessionEnv::current();
     if (const QByteArray platform = preferredPlatform(session); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     if (const QString missing = missingDisplay(SessionEnv::current()); !missing.isEmpty()) {
-        printLine(stderr, QStringLiteral("kadro: %1; KALEIDROP needs a graphical desktop.").arg(missing));
+        printLine(stderr, keys::translated("CommandLine", QT_TRANSLATE_NOOP("CommandLine",
+                              "kadro: %1; KALEIDROP braucht einen grafischen Desktop.")).arg(missing));
         return 1;
     }
+
+    // The buses around the program are asked, on threads of their own, while the start-up goes on;
+    // Qt is given only those that answered (buses.h).
+    buses::Look surroundings(buses::Surroundings::fromEnvironment(qgetenv("QT_QPA_PLATFORM")), kBusAnswerLimit);
 
     // A second copy asks the first to come to the front and ends: no window, no sound, no file.
     std::optional<SingleInstance> instance(std::in_place, SingleInstance::defaultFolder(), userName());
     if (!instance->claim()) return 0;
     if (instance->holdsLock()) removeOnEarlyEnd(instance->lockPath(), instance->serverName());
+
+    {
+        const buses::Decision buses = buses::decide(surroundings.surroundings(), surroundings.findings());
+        for (const QString& line : buses.said) printLine(stderr, QStringLiteral("kadro: %1").arg(line));
+        buses::apply(buses);
+    }
 
     std::optional<QApplication> application;
     {
@@ -219,6 +245,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("ZEL-Software"));
     QGuiApplication::setDesktopFileName(QStringLiteral(KADRO_APP_ID));
     language::install(app, language::choice(command.language));
+    speakingEarly.reset();
     // The start screen stays the main window while hidden; the program ends when it says so.
     QApplication::setQuitOnLastWindowClosed(false);
 

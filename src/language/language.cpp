@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <memory>
 
@@ -44,6 +45,14 @@ QString choose(const QString& localeName, const QStringList& uiLanguages, const 
         if (available.contains(lang)) return lang;
     }
     return source();
+}
+
+QString named(const QString& tag, const QStringList& available) {
+    QString t = tag.trimmed();
+    // A locale's code set and modifier: "en_GB.UTF-8", "de_DE@euro".
+    if (const qsizetype cut = t.indexOf(QRegularExpression(QStringLiteral("[.@]"))); cut >= 0) t.truncate(cut);
+    const QString lang = primary(t);
+    return !lang.isEmpty() && available.contains(lang) ? lang : QString();
 }
 
 QString fromSystem() {

@@ -21,6 +21,11 @@ QStringList available();
 // the C/POSIX locale (localeName "C"), whose languages say nothing about the person.
 QString choose(const QString& localeName, const QStringList& uiLanguages, const QStringList& available);
 
+// The available language that tag names, as a person or a locale writes it: "en", "EN",
+// "en_GB", "en-GB", "en_GB.UTF-8", "de_DE@euro" all name their primary language; empty when that
+// language is not available (or tag names none).
+QString named(const QString& tag, const QStringList& available);
+
 // choose() for this process's locale (QLocale::system()).
 QString fromSystem();
 // What the program speaks: the command line's choice (--language) when there is one, else fromSystem().
