@@ -206,6 +206,7 @@ public:
     std::function<void()> onResultShown;      // a game's end and its result are on the panel
     std::function<void()> onStoneMoved;       // the stone in play has moved (the aiming guide follows it)
     std::function<void()> onSwitched;         // the sound or the shapes have been switched
+    std::function<void()> onGameStarted;      // a new game runs: the last result is no news
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);
