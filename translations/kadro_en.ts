@@ -625,7 +625,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, wird sie geschlossen (bei der Anzeige „Programmende“ endet KALEIDROP).</source>
-        <translation type="unfinished"></translation>
+        <translation>Starts or stops a game; closes the panel above the board when it is open (the “Goodbye” panel quits KALEIDROP).</translation>
     </message>
 </context>
 <context>
