@@ -34,7 +34,7 @@ void TForm2::FormKeyUp(int key) {
     case 'A':
         PEnde();
         return;
-    case 'H':
+    case 'V':
         // The history's statistics, over the panel (not over the program's end panel).
         if (!Panel1->isHidden() && !endAnnounced_ && onStatistics) onStatistics();
         return;

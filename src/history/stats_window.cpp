@@ -184,7 +184,7 @@ StatsWindow::StatsWindow(QWidget* parent) : Form(parent, Qt::Dialog) {
     close_->move(kWidth - close_->width() - 15, 15);
 
     onKeyUp = [this](int key) {
-        if (key == 'H' || key == vk::Enter || key == vk::Escape || key == vk::Space) close();
+        if (key == 'V' || key == vk::Enter || key == vk::Escape || key == vk::Space) close();
     };
     showFigures(Statistics());
 }

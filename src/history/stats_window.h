@@ -1,5 +1,5 @@
 #pragma once
-// The statistics page: a window of the game's own look over the game screen (opened with H
+// The statistics page: a window of the game's own look over the game screen (opened with V
 // from the score panel, or by whoever calls StatsWindow::open: a settings window). Its figures
 // are texts a screen reader reads as they are shown; the chart is painted with the game's own
 // painter and describes its points as text too.

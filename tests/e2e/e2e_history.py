@@ -9,7 +9,7 @@ kill the history opens, passes SQLite's integrity check, holds every game seen a
 records. Then SIGTERM in the middle of a game: the program ends with status 0 and the game is
 recorded as ended with the program ("quit"). Last, a FIFO lies where the history belongs: the
 game starts and plays all the same, says once on standard error why the history is not kept,
-and the FIFO is left as it was. Between them, H on the score panel opens the statistics page over
+and the FIFO is left as it was. Between them, V on the score panel opens the statistics page over
 the game screen, and Esc closes it.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -120,16 +120,16 @@ def kills(x, args, checks):
 
 
 def statistics_page(x, args, checks, game):
-    """B opens the list on the panel, H the statistics page over the game screen; Esc closes the
+    """B opens the list on the panel, V the statistics page over the game screen; Esc closes the
     page (and only the page), and the program plays on."""
     proc, wid = to_game_screen(x, game, os.path.join(args.shots, "statistics.log"))
     if not checks.check(bool(wid), "the game screen appears (statistics)"):
         return
     x.run("xdotool", "key", "b")
     time.sleep(0.5)
-    x.run("xdotool", "key", "h")
+    x.run("xdotool", "key", "v")
     page = xs.wait_for(lambda: next((w for w in xs.visible_windows(x, "Spielverlauf") if w != wid), None), 5.0)
-    if not checks.check(bool(page), "H on the panel opens the statistics page"):
+    if not checks.check(bool(page), "V on the panel opens the statistics page"):
         return
     time.sleep(0.5)
     xs.screenshot(x).save_png(os.path.join(args.shots, "statistics.png"))
