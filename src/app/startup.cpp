@@ -37,7 +37,11 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
 
     CommandLine result;
     if (arguments.size() <= 1) return result; // no arguments (perhaps not even the program's name)
-    const QString name = QFileInfo(arguments.first()).fileName();
+    QString name = QFileInfo(arguments.first()).fileName();
+#ifdef Q_OS_WIN
+    // The program is "kadro" in its messages, as everywhere else, not "kadro.exe".
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) name.chop(4);
+#endif
     const auto error = [&](const QString& what) {
         result.action = CommandLine::Action::Error;
         result.text = QStringLiteral("%1: %2\nTry '%1 --help' for the options.").arg(name, what);

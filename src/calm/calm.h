@@ -10,6 +10,10 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#ifdef Q_OS_WIN
+#include <QAbstractNativeEventFilter>
+#include <memory>
+#endif
 
 class QDBusMessage;
 
@@ -29,7 +33,8 @@ std::optional<bool> fromKdeGlobals(const QString& path);
 // The desktop's wish, as well as it can be learnt without waiting: KDE's file at once, the
 // portal over D-Bus and GNOME's setting by their answers, which come in the event loop (short
 // timeouts; no bus or no answer means no wish). The portal wins over GNOME and GNOME over KDE;
-// a change of the portal's setting while the game runs is followed.
+// a change of the portal's setting while the game runs is followed. On Windows the one wish is
+// Windows' own "Show animations in Windows" (off: calm), also followed when it changes.
 class DesktopMotion : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +56,12 @@ private:
     void askPortal();
     void askGnome();
     std::optional<bool> portal_, gnome_, kde_;
+#ifdef Q_OS_WIN
+    // Windows: "Show animations in Windows" (SPI_GETCLIENTAREAANIMATION), followed when it changes.
+    void askWindows();
+    std::optional<bool> windows_;
+    std::unique_ptr<QAbstractNativeEventFilter> windowsWatch_;
+#endif
     bool last_ = false;
 };
 

@@ -13,6 +13,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -51,6 +55,12 @@ std::optional<kadro::Scenario> load(const QString& arg, const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The script comes as it is, from a file or a pipe (no CR LF turned into LF, no end at a
+    // Ctrl+Z byte), and the report goes out byte for byte as on every other system.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     // Every script is read and checked before anything of the screen exists.
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
