@@ -26,6 +26,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import xsession as xs  # noqa: E402
 
 GAME_W, GAME_H = 654, 1000
+WINE = os.environ.get("KADRO_WINE") or shutil.which("wine64") or "/usr/lib/wine/wine64"
+WINESERVER = os.environ.get("KADRO_WINESERVER") or shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 BOARD = (106 + 7, 134 + 60, 9 * 48, 14 * 48)  # the board inside its frame, in window pixels
 # Wine starts a program in a second or two on an idle machine; a loaded one may take far longer.
 START_LIMIT = 90.0
@@ -43,12 +45,12 @@ class Wine:
                          WINEDLLOVERRIDES="mscoree,mshtml=", QT_QPA_PLATFORM="windows")
         if dll_paths:
             self.env["WINEPATH"] = ";".join("Z:" + p.replace("/", "\\") for p in dll_paths)
-        subprocess.run(["wine64", "wineboot", "--init"], env=self.env, stdout=subprocess.DEVNULL,
+        subprocess.run([WINE, "wineboot", "--init"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300)
         self.server_wait()
 
     def server_wait(self):
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
 
     def user_folder(self, *parts):
         users = os.path.join(self.prefix, "drive_c", "users")
@@ -56,14 +58,14 @@ class Wine:
         return os.path.join(users, names[0], *parts)
 
     def start(self, exe, args=(), log=None):
-        return xs.spawn(["wine64", exe, *args], env=self.env, cwd=os.path.dirname(exe), log=log)
+        return xs.spawn([WINE, exe, *args], env=self.env, cwd=os.path.dirname(exe), log=log)
 
     def run(self, exe, args=(), timeout=START_LIMIT):
-        return subprocess.run(["wine64", exe, *args], env=self.env, cwd=os.path.dirname(exe),
+        return subprocess.run([WINE, exe, *args], env=self.env, cwd=os.path.dirname(exe),
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
 
     def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+        subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
 
 
@@ -143,7 +145,7 @@ def main():
     parser.add_argument("--work", required=True, help="scratch folder: the prefix, screenshots, logs")
     args = parser.parse_args()
     missing = xs.missing_tools()
-    if missing or not shutil.which("wine64"):
+    if missing or not os.path.exists(WINE):
         print(f"FAIL: missing tools: {' '.join(missing) or 'wine64'}")
         return 1
     shutil.rmtree(args.work, ignore_errors=True)
