@@ -17,7 +17,7 @@ bool leadsSomewhere(DWORD which) {
 }
 
 // Once: the parent's console for the streams that lead nowhere; every stream in binary mode,
-// so that the C library adds no second CR to the line ends written here.
+// so that the C library adds no CR to the line ends written here.
 void prepareStreams() {
     static bool done = false;
     if (done) return;
@@ -36,10 +36,11 @@ void prepareStreams() {
 
 void printLine(std::FILE* to, const QString& text) {
     prepareStreams();
+    // The same bytes as on every other system: lines end in LF alone (which every console
+    // takes), never a CR added by the C library's text mode.
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (!lines.endsWith(QLatin1Char('\n'))) lines += QLatin1Char('\n');
-    lines.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     std::fflush(to);
     const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(to)));
     DWORD mode = 0;

@@ -11,8 +11,9 @@ class QString;
 
 namespace kadro::windows {
 
-// Writes text and a line end (CR LF, once, whatever line ends the text has) to stdout or stderr:
-// as UTF-16 to a console, as UTF-8 bytes elsewhere.
+// Writes text and a line end to stdout or stderr, lines ended by LF as on every other system
+// (a CR LF in the text becomes LF; nothing is doubled): as UTF-16 to a console, as UTF-8 bytes
+// elsewhere.
 void printLine(std::FILE* to, const QString& text);
 
 } // namespace kadro::windows

@@ -95,8 +95,11 @@ bool takeOverAttributes(int fd, const struct stat* old) {
 // its shortcuts: a shortcut "KD_MRK.lnk" is what Explorer shows as "KD_MRK". Reading follows one
 // to a regular file, writing never writes through one.
 QString shortcutBeside(const QString& path) {
-    const QFileInfo lnk(path + QLatin1String(".lnk"));
-    return lnk.isShortcut() ? lnk.filePath() : QString();
+    const QString lnk = path + QLatin1String(".lnk");
+    // Qt takes a name ending in .lnk for a shortcut whether or not the file is there.
+    const DWORD attributes = ::GetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(lnk).utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+    return QFileInfo(lnk).isShortcut() ? lnk : QString();
 }
 
 bool isLinkLike(const QFileInfo& info) {

@@ -166,11 +166,11 @@ def main():
         exe = os.path.join(args.stage, "kadro.exe")
 
         r = wine.run(exe, ["--version"])
-        checks.check(r.returncode == 0 and r.stdout == f"KALEIDROP {args.version}\r\n".encode(),
+        checks.check(r.returncode == 0 and r.stdout == f"KALEIDROP {args.version}\n".encode(),
                      "--version prints the version", repr(r.stdout))
         r = wine.run(exe, ["--help"])
-        checks.check(r.returncode == 0 and r.stdout.startswith(b"Usage: kadro [options]\r\n")
-                     and b"\r\r" not in r.stdout, "--help names the program kadro, CR LF once",
+        checks.check(r.returncode == 0 and r.stdout.startswith(b"Usage: kadro [options]\n")
+                     and b"\r" not in r.stdout, "--help names the program kadro, lines end in LF alone",
                      repr(r.stdout[:60]))
         r = wine.run(exe, ["--bogus"])
         checks.check(r.returncode == 2 and b"Try 'kadro --help'" in r.stderr, "a bad option: status 2",
