@@ -144,6 +144,7 @@ def main():
     parser.add_argument("--key", required=True, help="the score file's scramble key")
     parser.add_argument("--work", required=True, help="scratch folder: the prefix, screenshots, logs")
     args = parser.parse_args()
+    args.stage, args.setup, args.work = (os.path.abspath(p) for p in (args.stage, args.setup, args.work))
     missing = xs.missing_tools()
     if missing or not os.path.exists(WINE):
         print(f"FAIL: missing tools: {' '.join(missing) or 'wine64'}")
