@@ -8,6 +8,7 @@ On an Xvfb of its own (a display of KADRO_E2E_DISPLAYS) and a fresh Wine prefix:
 - --version prints "KALEIDROP <version>" and --help names the program "kadro";
 - a second start while one runs ends at once with status 0 and opens no window; after a killed
   copy the next start shows its window;
+- a logoff (wineboot --end-session) ends a running game in order, the list stored;
 - the installer installs silently (/S), the installed game starts, the uninstaller removes it.
 
 Exit status: 0 passed, 1 failed.
@@ -214,6 +215,29 @@ def main():
                 checks.check(xs.exit_status(after, 30.0) == 0, "and Esc ends it with status 0")
         finally:
             xs.stop(after)
+
+        # A logoff or a shutdown ends a running game in order: the list is stored (scrambled
+        # again; while the game runs the file is plain).
+        score = wine.user_folder("AppData", "Roaming", "ZEL-Software", "KALEIDROP", "KD_MRK")
+        proc = wine.start(exe, log=os.path.join(shots, "session-end.log"))
+        try:
+            shown = xs.wait_for(lambda: proc.poll() is None and game_windows(x), START_LIMIT, 0.2)
+            checks.check(bool(shown), "a start for the logoff shows its window")
+            if shown:
+                time.sleep(2.0)
+                xs.focus(x, shown[0][0])
+                x.run("xdotool", "key", "--clearmodifiers", "Return")
+                screen = xs.wait_for(lambda: the_game_screen(x), 30.0, 0.2)
+                plain = lambda: os.path.exists(score) and b"PT1=" in open(score, "rb").read()
+                checks.check(bool(screen) and bool(xs.wait_for(plain, 10.0, 0.2)),
+                             "the score file is plain while the game runs")
+                r = subprocess.run([WINE, "wineboot", "--end-session"], env=wine.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, timeout=START_LIMIT)
+                status = xs.exit_status(proc, 30.0)
+                checks.check(status == 0 and not plain(), "a logoff ends the game in order and stores the list",
+                             f"wineboot {r.returncode}, status {status}, plain {plain()}")
+        finally:
+            xs.stop(proc)
 
         # The installer, silent, for this user.
         r = wine.run(args.setup, ["/S"], timeout=300)
