@@ -70,6 +70,18 @@ class Wine:
                        stderr=subprocess.DEVNULL)
 
 
+class Counted(xs.Checks):
+    """The checks, counting those that passed too."""
+
+    def __init__(self):
+        super().__init__()
+        self.passed = 0
+
+    def check(self, ok, what, detail=""):
+        self.passed += 1 if ok else 0
+        return super().check(ok, what, detail)
+
+
 def game_windows(x):
     """The mapped windows named KALEIDROP, with their geometry."""
     out = []
@@ -86,6 +98,30 @@ def the_game_screen(x):
         if g[2:] == (GAME_W, GAME_H):
             return wid, g
     return None
+
+
+def pe_facts(path):
+    """(subsystem, has a version resource naming the game, has an icon) of a Windows program."""
+    import struct
+    data = open(path, "rb").read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    subsystem = struct.unpack_from("<H", data, pe + 24 + 68)[0]
+    version = "VS_VERSION_INFO".encode("utf-16-le") in data and \
+        "KALEIDROP".encode("utf-16-le") in data
+    # The resource directory's type entries: 14 is RT_GROUP_ICON.
+    sections = struct.unpack_from("<H", data, pe + 6)[0]
+    optional = struct.unpack_from("<H", data, pe + 20)[0]
+    icon = False
+    for i in range(sections):
+        at = pe + 24 + optional + 40 * i
+        name = data[at:at + 8].rstrip(b"\0")
+        if name == b".rsrc":
+            raw = struct.unpack_from("<I", data, at + 20)[0]
+            named, ids = struct.unpack_from("<HH", data, raw + 12)
+            for e in range(named + ids):
+                kind = struct.unpack_from("<I", data, raw + 16 + 8 * e)[0]
+                icon = icon or kind == 14
+    return subsystem, version, icon
 
 
 def unscrambled(data, key):
@@ -159,7 +195,7 @@ def main():
         raise SystemExit(f"stopped by signal {signum}")
 
     signal.signal(signal.SIGTERM, interrupted)
-    checks = xs.Checks()
+    checks = Counted()
     started = time.monotonic()
     x = xs.Xvfb(log_dir=shots)
     wine = None
@@ -167,6 +203,10 @@ def main():
         wine = Wine(os.path.join(args.work, "prefix"), x)
         exe = os.path.join(args.stage, "kadro.exe")
 
+        subsystem, version, icon = pe_facts(exe)
+        checks.check(subsystem == 2 and version and icon,
+                     "kadro.exe is a GUI program with its version and its icon",
+                     f"subsystem {subsystem}, version {version}, icon {icon}")
         r = wine.run(exe, ["--version"])
         checks.check(r.returncode == 0 and r.stdout == f"KALEIDROP {args.version}\n".encode(),
                      "--version prints the version", repr(r.stdout))
@@ -279,13 +319,15 @@ def main():
         if wine:
             wine.close()
         x.close()
-    print(f"{len(checks.failed)} failed; {'FAILED' if checks.failed else 'passed'} in "
-          f"{time.monotonic() - started:.1f} s; screenshots in {shots}")
+    print(f"{'FAILED' if checks.failed else 'passed'} in {time.monotonic() - started:.1f} s; screenshots in {shots}")
     if checks.failed:
         for name in sorted(os.listdir(shots)):
             if name.endswith(".log"):
                 with open(os.path.join(shots, name), errors="replace") as f:
-                    print(f"--- {name} ---\n{f.read()}", flush=True)
+                    # Wine's words on the missing sound card are no news.
+                    text = "".join(l for l in f if not l.startswith("ALSA lib "))
+                    print(f"--- {name} ---\n{text}", flush=True)
+    print(f"wine_e2e: {checks.passed} passed, {len(checks.failed)} failed")
     return 1 if checks.failed else 0
 
 
