@@ -6,23 +6,27 @@ KADRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages needed to build and run the game.
 KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev libqt6multimedia6 libxcb1-dev
+  libqt6sql6-sqlite
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-comfortaa fonts-liberation2)
 # Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools;
 # weston and Qt's Wayland platform; Debian's packaging tools, man and qpdf for the package, the
-# manual page and the information document.
+# manual page and the information document; the AT-SPI stack and Orca with speech-dispatcher
+# (which opens a PulseAudio sound device) for the screen reader's tests.
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
   desktop-file-utils appstream
   weston qt6-wayland
   debhelper dpkg-dev lintian man-db qpdf
-  dbus at-spi2-core python3-gi gir1.2-atspi-2.0)
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  orca speech-dispatcher pulseaudio)
 # Extra packages of the Windows build (scripts/windows): mingw-w64, the host's Qt tools of the
 # same version (moc, rcc, qsb, ...), Wine to run the asset generator and the tests, NSIS and zip
-# for what is handed out, Debian's googletest sources, and an Xvfb for the program under Wine.
+# for what is handed out, Debian's googletest sources, tclsh for SQLite's one-file form, and an
+# Xvfb for the program under Wine.
 KADRO_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-  wine64 nsis zip dpkg-dev python3 qt6-shadertools-dev googletest
+  wine64 nsis zip dpkg-dev python3 qt6-shadertools-dev googletest tcl
   xvfb xauth xdotool imagemagick x11-utils)
 # Extra packages of the fuzz build (preset fuzz): clang with libFuzzer and the sanitizer runtimes.
 KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

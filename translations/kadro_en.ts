@@ -4,10 +4,6 @@
 <context>
     <name>Accessibility</name>
     <message>
-        <source>frei</source>
-        <translation>empty</translation>
-    </message>
-    <message>
         <source>%1. %2, %3 Punkte, %4 Sekunden</source>
         <translation>%1. %2, %3 points, %4 seconds</translation>
     </message>
@@ -54,6 +50,39 @@
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1. Platz frei</source>
+        <translation>Place %1 empty</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>%1: %2
+„%1 --help“ zeigt die Optionen.</source>
+        <translation>%1: %2
+Try '%1 --help' for the options.</translation>
+    </message>
+    <message>
+        <source>Unbekannte Option „%1“.</source>
+        <translation>Unknown option '%1'.</translation>
+    </message>
+    <message>
+        <source>„%1“ braucht einen Wert.</source>
+        <translation>Missing value after '%1'.</translation>
+    </message>
+    <message>
+        <source>„%1“ nimmt keinen Wert.</source>
+        <translation>'%1' takes no value.</translation>
+    </message>
+    <message>
+        <source>Unerwartetes Argument „%1“.</source>
+        <translation>Unexpected argument '%1'.</translation>
+    </message>
+    <message>
+        <source>Unbekannte Sprache „%1“ (%2).</source>
+        <translation>Unknown language '%1' (%2).</translation>
     </message>
 </context>
 <context>
@@ -192,7 +221,7 @@
     </message>
     <message>
         <source>Klick auf die Uhr</source>
-        <translation>Click the clock</translation>
+        <translation>Click on the clock</translation>
     </message>
     <message>
         <source>Zeitanzeige umschalten: Sekunden (245) oder Minuten und Sekunden (4:05)</source>
@@ -313,6 +342,181 @@
     <message>
         <source>Viel Spaß mit KALEIDROP!</source>
         <translation>Have fun with KALEIDROP!</translation>
+    </message>
+</context>
+<context>
+    <name>Keys</name>
+    <message>
+        <source>„Weiter“: öffnet das Spielfenster.</source>
+        <translation>“Play”: opens the game window.</translation>
+    </message>
+    <message>
+        <source>„Abbruch“: beendet KALEIDROP.</source>
+        <translation>“Quit”: quits KALEIDROP.</translation>
+    </message>
+    <message>
+        <source>Beendet KALEIDROP sofort, ohne Abschiedston.</source>
+        <translation>Quits KALEIDROP at once, without the farewell sound.</translation>
+    </message>
+    <message>
+        <source>Schaltet den Ton ein oder aus.</source>
+        <translation>Turns the sound on or off.</translation>
+    </message>
+    <message>
+        <source>„Info“: öffnet die Anleitung.</source>
+        <translation>“Info”: opens the guide.</translation>
+    </message>
+    <message>
+        <source>Klick auf den Schriftzug</source>
+        <translation>Click on the title</translation>
+    </message>
+    <message>
+        <source>Hält seine Animation an oder lässt sie wieder laufen.</source>
+        <translation>Stops its animation or starts it again.</translation>
+    </message>
+    <message>
+        <source>Der Stein fällt (wie mit dem Dreieck-Knopf unter dem Spielfeld).</source>
+        <translation>Drops the stone (as the triangle button below the board does).</translation>
+    </message>
+    <message>
+        <source>Startet oder stoppt ein Spiel.</source>
+        <translation>Starts or stops a game.</translation>
+    </message>
+    <message>
+        <source>Startet nach dem Ende eines Spiels ein neues (der Knopf zeigt „Neu“).</source>
+        <translation>Starts a new game once a game is over (the button shows “New”).</translation>
+    </message>
+    <message>
+        <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, schließt sie sie (die Anzeige „Programmende“ beendet KALEIDROP).</source>
+        <translation>Starts or stops a game; closes the panel above the board when it is open (the “Goodbye” panel quits KALEIDROP).</translation>
+    </message>
+    <message>
+        <source>Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.</source>
+        <translation>Shows or closes the high scores; a game in progress waits meanwhile.</translation>
+    </message>
+    <message>
+        <source>Schaltet die Formen auf den Steinen ein oder aus; die Wahl bleibt für den nächsten Start gespeichert.</source>
+        <translation>Turns the shapes on the stones on or off; the choice is kept for next time.</translation>
+    </message>
+    <message>
+        <source>Minimiert das Fenster; das Spiel hält so lange an.</source>
+        <translation>Minimises the window; the game pauses meanwhile.</translation>
+    </message>
+    <message>
+        <source>Öffnet die Anleitung.</source>
+        <translation>Opens the guide.</translation>
+    </message>
+    <message>
+        <source>Beendet KALEIDROP.</source>
+        <translation>Quits KALEIDROP.</translation>
+    </message>
+    <message>
+        <source>Klick auf die Uhr</source>
+        <translation>Click on the clock</translation>
+    </message>
+    <message>
+        <source>Schaltet die Zeitanzeige um: Sekunden (245) oder Minuten und Sekunden (4:05).</source>
+        <translation>Switches the clock between seconds (245) and minutes and seconds (4:05).</translation>
+    </message>
+    <message>
+        <source>Zeigt die Optionen und endet.</source>
+        <translation>Show the options and exit.</translation>
+    </message>
+    <message>
+        <source>Zeigt die Version und endet.</source>
+        <translation>Show the version and exit.</translation>
+    </message>
+    <message>
+        <source>SPRACHE</source>
+        <translation>LANGUAGE</translation>
+    </message>
+    <message>
+        <source>Formen auf den Steinen, nur bei diesem Start (die Taste F schaltet sie um und merkt sich die Wahl).</source>
+        <translation>Shapes on the stones, for this run only (the key F switches them and remembers the choice).</translation>
+    </message>
+    <message>
+        <source>Keine Formen auf den Steinen, nur bei diesem Start.</source>
+        <translation>No shapes on the stones, for this run only.</translation>
+    </message>
+    <message>
+        <source>Ruhige Effekte: nichts blinkt, die Sterne und das Band stehen still (ohne diese Option: wie es der Desktop wünscht).</source>
+        <translation>Calm effects: nothing flashes, the stars and the band keep still (without this option: as the desktop asks).</translation>
+    </message>
+    <message>
+        <source>Alle Effekte, was immer der Desktop wünscht.</source>
+        <translation>All effects, whatever the desktop asks.</translation>
+    </message>
+    <message>
+        <source>Startfenster</source>
+        <translation>Start window</translation>
+    </message>
+    <message>
+        <source>Spielfenster</source>
+        <translation>Game window</translation>
+    </message>
+    <message>
+        <source>Leertaste</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Pfeil nach unten</source>
+        <translation>Down arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil nach oben</source>
+        <translation>Up arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil nach links</source>
+        <translation>Left arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil nach rechts</source>
+        <translation>Right arrow</translation>
+    </message>
+    <message>
+        <source>Eingabetaste</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>%1 oder %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>%1, gedrückt gehalten</source>
+        <translation>%1, held down</translation>
+    </message>
+    <message>
+        <source>KALEIDROP, ein Farbenpuzzle: Lass den pendelnden Stein auf Steine seiner eigenen Farbe fallen.</source>
+        <translation>KALEIDROP, a colour puzzle game: drop the shuttling stone onto stones of its own colour.</translation>
+    </message>
+    <message>
+        <source>Aufruf: %1 [Option ...]</source>
+        <translation>Usage: %1 [option ...]</translation>
+    </message>
+    <message>
+        <source>Optionen:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>Die Tasten nennen „man kadro“ und die Anleitung (Taste I).</source>
+        <translation>The keys are listed in “man kadro” and in the guide (key I).</translation>
+    </message>
+    <message>
+        <source>Zeigt die Texte in SPRACHE (%1) statt in der Sprache des Desktops.</source>
+        <translation>Use LANGUAGE (%1) instead of the desktop's language.</translation>
+    </message>
+    <message>
+        <source>Taste oder Klick</source>
+        <translation>Key or click</translation>
+    </message>
+    <message>
+        <source>Aktion</source>
+        <translation>Action</translation>
     </message>
 </context>
 <context>

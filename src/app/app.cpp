@@ -92,10 +92,6 @@ void App::start(std::uint32_t seed) {
         endNow();
     };
 
-    // The caption by which a second start would find the start screen: it differs from the
-    // application title and the game screen's caption by its spaces.
-    form1_->setWindowTitle(QStringLiteral(" KALEIDROP") + QChar(0x00A0));
-
     // A score file that cannot be kept or written is told once, when the screen is up; the
     // game plays on.
     const QString message = !iniMessage_.isEmpty() ? iniMessage_ : form1_->scoreMessage();

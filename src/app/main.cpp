@@ -2,6 +2,7 @@
 // second copy, opens the display (or says clearly that there is none), fits the program to a
 // low screen, and runs the event loop until the program ends.
 #include "accessibility/accessibility.h"
+#include "controls/farb_button.h"
 #include "app/app.h"
 #include "app/quit_on_signal.h"
 #include "app/single_instance.h"
@@ -16,6 +17,7 @@
 #include "platform/sharp.h"
 #include "platform/sound.h"
 #include "platform/x11_window.h"
+#include "history/recorder.h"
 #include "preferences/preferences.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
@@ -163,12 +165,25 @@ void readTextAsUtf8() {
 // src/accessibility).
 void describeForScreenReaders(App& game) {
     TForm1& start = game.form1();
+    // The sound switch is two pictures, the one of the sound off and the one of it on, one
+    // shown at a time.
     for (Image* sound : {start.noton, start.notok})
-        if (sound) accessibility::pressable(sound); // named by their tool tips
+        if (sound) {
+            accessibility::pressable(sound); // named by their tool tips
+            accessibility::keys(sound, QStringLiteral("L"));
+            accessibility::toggle(sound, [on = sound == start.notok] { return on; });
+        }
     for (Image* logo : {start.Image1, start.grauco})
         if (logo) accessibility::pressable(logo, QCoreApplication::translate("Accessibility", "Titelbild: Animation an oder aus"));
+    accessibility::keys(start.FarbButton1, QStringLiteral("W"));
+    accessibility::keys(start.FarbButton2, QStringLiteral("A"));
+    accessibility::keys(start.FarbButton3, QStringLiteral("I"));
+    for (Form* notice : {static_cast<Form*>(&game.form3()), static_cast<Form*>(&game.form4())}) accessibility::alert(notice);
     for (QWidget* close : {static_cast<QWidget*>(game.form3().aus), static_cast<QWidget*>(game.form4().aus)})
-        if (close) close->setAccessibleName(QCoreApplication::translate("Accessibility", "Schließen"));
+        if (close) {
+            close->setAccessibleName(QCoreApplication::translate("Accessibility", "Schließen"));
+            accessibility::keys(close, QStringLiteral("Return"));
+        }
     accessibility::describe(game.form2());
 }
 
@@ -245,7 +260,15 @@ int main(int argc, char** argv) {
     const ScoreLocation where = locateScoreFile(programDir, userDataDir());
     keepOnEarlyEnd(where.path);
 
+    // Every game's result also goes into the history beside the score file; what keeps it from
+    // being kept is told once on standard error, and the game plays on.
+    history::Recorder gameHistory(history::pathBeside(where.path),
+                                  [](const QString& message) { printLine(stderr, QStringLiteral("kadro: ") + message); });
+
     App game(loop, sound, desktop, where.path, where.message, where.readOnly);
+    game.shared().resultEntered = [&gameHistory](int number, const history::GameRecord& result) {
+        gameHistory.record(number, result);
+    };
     game.shared().reportError = [](const QString& message) {
         // An end the system asked for has nobody to close a box: the message goes to standard
         // error, and the end goes on.

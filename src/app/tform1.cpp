@@ -169,7 +169,10 @@ void TForm1::FormCreate() {
     sh.infoThere = da;
     FarbButton3->setVisible(da);
 
-    setWindowTitle(QStringLiteral("KALEIDROP"));
+    // The start screen's own caption, differing from the application title and the game screen's
+    // by its spaces, is there before the window is first shown: a desktop never sees the window
+    // under another title, not even for the moment the game screen's set-up takes.
+    setWindowTitle(QStringLiteral(" KALEIDROP") + QChar(0x00A0));
 
     const std::pair<int, const char*> colourCursors[] = {{100, "blue"}, {99, "black"}, {98, "green"},
                                                         {97, "red"},   {96, "yellow"}, {95, "lila"}};

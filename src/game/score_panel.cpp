@@ -8,6 +8,8 @@
 #include "platform/ini.h"
 #include "scores/score_file.h"
 
+#include <QScopeGuard>
+
 namespace kadro {
 
 void TForm2::showList() {
@@ -65,6 +67,7 @@ void TForm2::eintragen() {
     kadro::eintragen(list, punkte, value, usr);
     showList();
     pufa();
+    noteResult();
 }
 
 void TForm2::pufa() {
@@ -114,6 +117,12 @@ void TForm2::mbest() {
 }
 
 void TForm2::beiPT() {
+    // A second close during the first one's wait (B B, B and Enter, a double click) does
+    // nothing: it would close the panel under the first, which then took itself for the close
+    // of a result and cleared the game's points.
+    if (closingPanel_) return;
+    closingPanel_ = true;
+    const auto closing = qScopeGuard([this] { closingPanel_ = false; });
     wave(QStringLiteral("blub"), 1, true);
     pause(100);
     if (sh.ending) return;

@@ -64,6 +64,7 @@ void TForm2::Timer2Timer() {
     Timer2->setInterval(0);
     gitter[spalte][Y] = stein->tag() & 7;
     punkte += breite * PointsPerLandedCell;
+    ++tally_.landed;
     // The stone has come to rest and counts: from now on a result is pending, so an end asked
     // for during the waits below announces itself on the panel rather than ending at once.
     geradeeben = false;
@@ -77,9 +78,13 @@ void TForm2::Timer2Timer() {
     // Stopped by the player during the waits: the board has been cleared, and the stone must
     // not reappear on it, nor on the board of a game started since.
     if (stoppedMeanwhile(game)) {
+        if (newGameSince(game)) return;
+        // The stop entered the points with this stone's: the display shows what the game
+        // ended with, as the panel and the list do.
+        anzeigen(false);
         // Ended by the program's end: that stop leaves the board as it is, under the
         // "Programmende" panel, so the stone is drawn where it has come to rest.
-        if (endAnnounced_ && !newGameSince(game)) {
+        if (endAnnounced_) {
             if (breite == 2) gitter[spalte + 1][Y] = stein->tag() >> 4;
             drawToBoard(stein->picture(), w * spalte + rnd + 1, w * (Y + 1) + 2 * rnd);
         }

@@ -67,6 +67,10 @@ void install(QCoreApplication& app, const QString& lang) {
     load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
+bool loadCatalogue(QTranslator& catalogue, const QString& lang) {
+    return catalogue.load(QStringLiteral("kadro_") + lang, kCatalogues);
+}
+
 QString current() {
     //: The code of the language this catalogue translates into (en, fr, ...): chooses the
     //: information document and the pictures with words in that language.

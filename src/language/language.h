@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QCoreApplication;
+class QTranslator;
 
 namespace kadro::language {
 
@@ -29,6 +30,10 @@ QString choice(const QString& fromCommandLine);
 // boxes (when installed on the system; Debian: qt6-translations-l10n) into app, which owns
 // them. German needs no catalogue of the game's own.
 void install(QCoreApplication& app, const QString& lang);
+
+// Loads the game's own catalogue of lang into catalogue; false when the build has none (German,
+// the sources' language, needs none for most texts).
+bool loadCatalogue(QTranslator& catalogue, const QString& lang);
 
 // The language installed: the one whose catalogue the texts now come from ("de" without one).
 QString current();

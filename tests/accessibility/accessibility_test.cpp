@@ -11,6 +11,7 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace kadro {
 namespace {
@@ -26,12 +27,14 @@ struct Heard {
     QAccessible::Event type;
     QObject* object;
     QString name;
+    QAccessible::Role role;
 };
 std::vector<Heard>* heard = nullptr;
 void hear(QAccessibleEvent* e) {
     if (!heard) return;
     QAccessibleInterface* i = e->accessibleInterface();
-    heard->push_back({e->type(), e->object(), i ? i->text(QAccessible::Name) : QString()});
+    heard->push_back({e->type(), e->object(), i ? i->text(QAccessible::Name) : QString(),
+                      i ? i->role() : QAccessible::NoRole});
 }
 
 class Accessible : public GameFixture {
@@ -41,13 +44,13 @@ protected:
         GameFixture::SetUp();
         accessibility::describe(*form);
         heard = &events;
-        QAccessible::installUpdateHandler(&hear);
+        accessibility::passEventsTo(&hear); // what passes on to the platform's bridge
         listening(true);
         ASSERT_TRUE(QAccessible::isActive());
     }
     void TearDown() override {
         listening(false);
-        QAccessible::installUpdateHandler(nullptr);
+        accessibility::passEventsTo(nullptr);
         heard = nullptr;
     }
     static QAccessibleInterface* of(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
@@ -90,11 +93,11 @@ TEST_F(Accessible, EveryControlHasItsNameAndRole) {
         }
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"Anzeige schließen", "Fallen lassen", "Info", "Minimieren", "Programm beenden",
-                                    "Punkte-Liste", "Start", "Ton ein / aus"}));
-    // Every widget a person can press is one of them.
+                                    "Punkte-Liste", "Start"}));
+    // Every widget a person can press is one of them, or the sound switch.
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (!qobject_cast<TFarbButton*>(w) && !qobject_cast<TPictBtn*>(w)) continue;
-        EXPECT_EQ(of(w)->role(), QAccessible::Button) << w->metaObject()->className();
+        EXPECT_EQ(of(w)->role(), w == form->lsp ? QAccessible::CheckBox : QAccessible::Button) << w->metaObject()->className();
         EXPECT_FALSE(of(w)->text(QAccessible::Name).isEmpty());
     }
     // The texts once each, without their shadows; the pictures are not in the way.
@@ -119,7 +122,7 @@ TEST_F(Accessible, TheScoreListIsAListOfItsFivePlaces) {
     EXPECT_EQ(list->child(0)->role(), QAccessible::ListItem);
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("1. Anna, 312 Punkte, 45 Sekunden"));
     EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("2. Bernd, 120 Punkte, 360 Sekunden"));
-    EXPECT_EQ(list->child(4)->text(QAccessible::Name), QStringLiteral("5. frei, 0 Punkte, 0 Sekunden"));
+    EXPECT_EQ(list->child(4)->text(QAccessible::Name), QStringLiteral("5. Platz frei"));
     EXPECT_EQ(list->indexOfChild(list->child(3)), 3);
     EXPECT_EQ(list->child(3)->parent(), list);
     // The ten labels are read as the list, not once more on their own.
@@ -177,6 +180,101 @@ TEST_F(Accessible, TheEndOfAGameIsAnnounced) {
     form->startClick(); // "Neu"
     form->startClick(); // stop at once
     EXPECT_EQ(accessibility::statusText(form.get()), QStringLiteral("Spiel beendet: 0 Punkte"));
+}
+
+TEST_F(Accessible, EveryEndShowsTheStatusLine) {
+    // A screen reader speaks a notification when it shows, wherever it is: the status line is
+    // hidden until it has something to tell, and hidden and shown again for each end.
+    form->show();
+    QAccessibleInterface* status = find(of(form.get()), QAccessible::Notification);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->state().invisible);
+    const auto told = [&](QAccessible::Event type) {
+        return std::count_if(events.begin(), events.end(),
+                             [&](const Heard& h) { return h.type == type && h.role == QAccessible::Notification; });
+    };
+    struct End {
+        const char* what;
+        std::function<void()> play;
+        QString said;
+    };
+    const std::vector<End> ends{
+        {"stopped", [&] { form->startClick(); form->startClick(); }, QStringLiteral("Spiel beendet: 0 Punkte")},
+        {"program end", [&] { form->startClick(); dropInto(2); form->PEnde(); },
+         QStringLiteral("Programmende. Spiel beendet: 1 Punkte, Platz 1")},
+    };
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        events.clear();
+        ends[i].play();
+        EXPECT_EQ(status->text(QAccessible::Name), ends[i].said) << ends[i].what;
+        EXPECT_FALSE(status->state().invisible) << ends[i].what;
+        EXPECT_EQ(told(QAccessible::ObjectShow), 1) << ends[i].what;
+        EXPECT_EQ(told(QAccessible::ObjectHide), i == 0 ? 0 : 1) << ends[i].what; // the last one's, first
+        if (!form->Panel1->isHidden() && !form->PT->isHidden()) form->beiPT();
+    }
+    form->hide();
+}
+
+TEST_F(Accessible, EachButtonCarriesItsKey) {
+    const auto key = [&](QWidget* w) {
+        QAccessibleActionInterface* a = of(w)->actionInterface();
+        return a ? a->keyBindingsForAction(QAccessibleActionInterface::pressAction()) : QStringList{};
+    };
+    const std::vector<std::pair<QWidget*, QString>> cases{
+        {form->start, "S"}, {form->aus, "E"},  {form->min, "M"},     {form->best, "B"},
+        {form->PT, "B"},    {form->lsp, "L"},  {form->ifo, "I"},     {form->dreieck, "space"}};
+    for (const auto& [w, k] : cases) EXPECT_EQ(key(w), QStringList{k}) << of(w)->text(QAccessible::Name).toStdString();
+    // The start button's key is the one of its words: N once it says "Neu".
+    form->startClick();
+    dropInto(4);
+    ASSERT_TRUE(runUntil([&] { return !form->running(); }, 400000));
+    EXPECT_EQ(of(form->start)->text(QAccessible::Name), QStringLiteral("Neu"));
+    EXPECT_EQ(key(form->start), QStringList{"N"});
+    // The clock is pressed with the mouse only.
+    EXPECT_TRUE(key(form->Label7).isEmpty());
+}
+
+TEST_F(Accessible, TheSoundSwitchIsReadWithItsState) {
+    QAccessibleInterface* sound = of(form->lsp);
+    EXPECT_EQ(sound->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(sound->state().checkable);
+    EXPECT_EQ(bool(sound->state().checked), form->shared().ton);
+    const bool before = form->shared().ton;
+    events.clear();
+    form->laut();
+    EXPECT_NE(bool(sound->state().checked), before);
+    const auto told = std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+        return h.type == QAccessible::StateChanged && h.object == form->lsp;
+    });
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(Accessible, EveryObjectIsReportedOnce) {
+    // The shadow texts, the clock's backdrop and the list's labels tell nothing of their own:
+    // the texts over them do, and the list's places.
+    form->show();
+    events.clear();
+    form->startClick();
+    run(3000);
+    form->startClick();
+    std::set<QObject*> left{form->Label2, form->Label4, form->Label6, form->ell};
+    for (Label* l : form->BL) left.insert(l);
+    for (Label* l : form->PTl) left.insert(l);
+    for (const Heard& h : events) EXPECT_EQ(left.count(h.object), 0u) << h.name.toStdString() << " type " << h.type;
+    EXPECT_GE(count(QAccessible::NameChanged, form->Label7), 1);
+    EXPECT_GE(count(QAccessible::ObjectShow, form->Label7), 1);
+    // The list's places and the status line come and go with the panel.
+    QAccessibleInterface* list = find(of(form->Panel1), QAccessible::List);
+    ASSERT_TRUE(list);
+    const auto shown = [&](QAccessibleInterface* i) {
+        return std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+            return h.type == QAccessible::ObjectShow && h.object == nullptr && h.name == i->text(QAccessible::Name);
+        });
+    };
+    EXPECT_EQ(shown(list), 1);
+    EXPECT_EQ(shown(list->child(0)), 1);
+    EXPECT_FALSE(list->state().invisible);
+    form->hide();
 }
 
 TEST_F(Accessible, PressingThroughTheInterfaceWorksAsAClick) {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,6 +22,26 @@ namespace kadro {
 namespace {
 
 class StartScreen : public AppFixture {};
+
+// Each window has its caption when it is first shown: a desktop never sees the start screen
+// under the application title, however long the game screen's set-up after it takes.
+TEST_F(StartScreen, EveryWindowIsShownWithItsOwnCaption) {
+    struct FirstShown : QObject {
+        QHash<QObject*, QString> titles;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
+                !titles.contains(o))
+                titles.insert(o, static_cast<QWidget*>(o)->windowTitle());
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+    start({0, 0, 1920, 1040}, true, false);
+    handOver();
+    qApp->removeEventFilter(&shown);
+    EXPECT_EQ(shown.titles.value(&f1()), QStringLiteral(" KALEIDROP") + QChar(0x00A0));
+    EXPECT_EQ(shown.titles.value(&f2()), QStringLiteral("KALEIDROP"));
+}
 
 TEST_F(StartScreen, LaysOutItsControlsAndStartsInTheBottomLeftCorner) {
     start({0, 0, 1920, 1040}, true, false);

@@ -106,7 +106,8 @@ class Xvfb:
             if _display_taken(n):
                 continue
             log = os.path.join(log_dir, f"xvfb-{n}.log") if log_dir else None
-            proc = spawn(["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            proc = spawn(["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+                          "-noreset"],
                          log=log)
             if wait_for(lambda: proc.poll() is not None or self._answers(f":{n}"), 10.0, 0.05) \
                     and proc.poll() is None:

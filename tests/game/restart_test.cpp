@@ -138,9 +138,9 @@ TEST_F(StopAndStartGame, AtEveryMomentOfALandingTheNewGameIsUntouched) {
 }
 
 // A stop alone at every moment of the same landing: the game stays stopped, the board the stop
-// cleared stays clear and the removal marker goes (the decision "a stop during a landing's or a
-// collapse's waits ends that animation"). What the old animation still plays or counts after a
-// plain stop is as before.
+// cleared stays clear, the removal marker goes (the decision "a stop during a landing's or a
+// collapse's waits ends that animation"), and the points display shows the game's points. What
+// the old animation still plays or counts after a plain stop is as before.
 TEST_F(StopAndStartGame, AStopAtEveryMomentOfALandingLeavesTheBoardClear) {
     QString failure;
     for (qint64 at = 0; at <= 2500 && failure.isEmpty(); at += 2) {
@@ -151,9 +151,17 @@ TEST_F(StopAndStartGame, AStopAtEveryMomentOfALandingLeavesTheBoardClear) {
         bool clear = true;
         for (int x = 0; x < Columns; ++x)
             for (int y = 0; y <= 13; ++y) clear = clear && cellAt(x, y) == 0;
-        if (form->running() || form->lastEnd() != GameEnd::Stopped || !clear || !form->ziel->isHidden())
-            failure = QStringLiteral("stop %1 ms after the drop: running %2, end %3, board clear %4, marker hidden %5")
-                          .arg(at).arg(form->running()).arg(int(form->lastEnd())).arg(clear).arg(form->ziel->isHidden());
+        // The points display and the panel show the points the game ended with, also after a
+        // stop in the landing's waits (the display kept the points before the stone).
+        const QString shown = form->Label5->caption(), panel = form->Label12->caption();
+        const bool pointsShown = shown == threeDigits(form->points()) && form->Label4->caption() == shown &&
+                                 panel == QStringLiteral("(%1)").arg(form->points());
+        if (form->running() || form->lastEnd() != GameEnd::Stopped || !clear || !form->ziel->isHidden() ||
+            !pointsShown)
+            failure = QStringLiteral("stop %1 ms after the drop: running %2, end %3, board clear %4, marker hidden %5, "
+                                     "%6 points, display %7, panel %8")
+                          .arg(at).arg(form->running()).arg(int(form->lastEnd())).arg(clear).arg(form->ziel->isHidden())
+                          .arg(form->points()).arg(shown, panel);
     }
     EXPECT_EQ(failure, QString());
 }

@@ -7,6 +7,7 @@
 #include "scores/score_text.h"
 
 #include <QFile>
+#include <functional>
 
 namespace kadro {
 namespace {
@@ -142,6 +143,53 @@ TEST_F(ScorePanel, TheListViewPausesAndClosingResumes) {
     run(500);
     EXPECT_NE(form->stein->x(), x);
     EXPECT_TRUE(form->best->isEnabled());
+}
+
+// A second close of the list view within the first one's 100 ms wait (B B, B then Enter, a double
+// click on the close button) does nothing: the game keeps its points and goes on, no result is
+// entered, and one "blub" sounds.
+TEST_F(ScorePanel, ASecondCloseDuringTheFirstDoesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(TForm2&)> first, second;
+    };
+    const auto key = [](int k) { return [k](TForm2& f) { f.FormKeyUp(k); }; };
+    const auto click = [](TForm2& f) { f.PTMouseUp(); };
+    const Case cases[] = {
+        {"B B", key('B'), key('B')},
+        {"P B", key('P'), key('B')},
+        {"B Enter", key('B'), key(vk::Enter)},
+        {"double click", click, click},
+        {"Enter click", key(vk::Enter), click},
+    };
+    for (const Case& c : cases) {
+        for (const int gap : {0, 1, 40, 99}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << gap << " ms apart");
+            form->startClick();
+            run(1500);
+            form->setPoints(7);
+            form->FormKeyUp('B');
+            ASSERT_TRUE(form->panelVisible());
+            const std::size_t before = sound.rec.played().size();
+            const qint64 t0 = loop.now() + 10;
+            loop.post(t0, [&] { c.first(*form); });
+            loop.post(t0 + gap, [&] { c.second(*form); });
+            run(1000);
+            EXPECT_EQ(form->points(), 7);
+            EXPECT_TRUE(form->running());
+            EXPECT_FALSE(form->paused());
+            EXPECT_FALSE(form->panelVisible());
+            EXPECT_EQ(form->bestList().pu[0], 0); // nothing entered
+            int blubs = 0;
+            for (std::size_t i = before; i < sound.rec.played().size(); ++i)
+                blubs += sound.rec.played()[i].name == QLatin1String("blub");
+            EXPECT_EQ(blubs, 1);
+            form->startClick(); // stop
+            form->beiPT();      // and close its result for the next case
+            run(500);
+            form->bestList() = BestList::empty();
+        }
+    }
 }
 
 } // namespace

@@ -97,8 +97,9 @@ TEST(Language, TheOptionTakesOnlyALanguageOfTheBuild) {
         EXPECT_EQ(r.action, CommandLine::Action::Error);
         EXPECT_EQ(r.exitCode(), 2);
     }
-    EXPECT_TRUE(parse({"--language", "fr"}).text.contains("unknown language 'fr' (de, en)"));
-    const QString help = parse({"--help"}).text;
+    EXPECT_TRUE(parse({"--language", "fr"}).text.contains("„fr“ (de, en)") ||
+                parse({"--language", "fr"}).text.contains("'fr' (de, en)"));
+    const QString help = parse({"--language", "en", "--help"}).text;
     EXPECT_TRUE(help.contains("--language <LANGUAGE>")) << help.toStdString();
     EXPECT_TRUE(help.contains("(de, en)"));
 }
