@@ -12,13 +12,13 @@ KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
   fonts-comfortaa fonts-liberation2)
 # Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools;
 # weston and Qt's Wayland platform; Debian's packaging tools, man and qpdf for the package, the
-# manual page and the information document; the AT-SPI stack and Orca with speech-dispatcher
+# manual page and the guides (poppler-utils), appstream-compose for the software centre's view; the AT-SPI stack and Orca with speech-dispatcher
 # (which opens a PulseAudio sound device) for the screen reader's tests.
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
   desktop-file-utils appstream
   weston qt6-wayland
-  debhelper dpkg-dev lintian man-db qpdf
+  debhelper dpkg-dev lintian man-db qpdf poppler-utils appstream-compose
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   orca speech-dispatcher pulseaudio)
 # Extra packages of the Windows build (scripts/windows): mingw-w64, the host's Qt tools of the

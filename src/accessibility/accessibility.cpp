@@ -42,6 +42,11 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(Accessibility)
 };
 
+// "1 Punkt", "312 Punkte": a count with its plural form.
+QString points(int n) {
+    return Words::tr("%n Punkte", nullptr, n);
+}
+
 QString kindOf(const QObject* o) { return o->property(kKind).toString(); }
 
 struct ListLabels {
@@ -67,6 +72,17 @@ struct Extra {
     std::function<QString()> keys;
     std::function<bool()> on;
 };
+// A switch only in the tree, for what has a key but no control of its own on the screen.
+struct TreeSwitch {
+    QString name, key;
+    std::function<QRect()> area; // where on the screen it acts, in screen coordinates
+    std::function<bool()> on;
+    std::function<void()> press;
+};
+QHash<const QObject*, TreeSwitch>& treeSwitches() {
+    static QHash<const QObject*, TreeSwitch> all;
+    return all;
+}
 QHash<const QObject*, Extra>& extras() {
     static QHash<const QObject*, Extra> all;
     return all;
@@ -239,11 +255,9 @@ public:
         who = who.trimmed();
         if (who.isEmpty()) return Words::tr("%1. Platz frei").arg(place_ + 1); // nobody's result yet
         if (parts.size() == 2)
-            return Words::tr("%1. %2, %3 Punkte, %4 Sekunden")
+            return Words::tr("%1. %2, %3, %4")
                 .arg(place_ + 1)
-                .arg(who)
-                .arg(parts[0].toInt())
-                .arg(parts[1].toInt());
+                .arg(who, points(parts[0].toInt()), Words::tr("%n Sekunden", nullptr, parts[1].toInt()));
         return Words::tr("%1. %2, %3").arg(place_ + 1).arg(who, score->caption());
     }
     QRect rect() const override {
@@ -299,6 +313,42 @@ public:
     }
 };
 
+// A switch without a control on the screen: a check box with its state, pressed by its action.
+class Switch : public Virtual, public QAccessibleActionInterface {
+public:
+    using Virtual::Virtual;
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_.data()); }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && owner_ ? treeSwitches().value(owner_).name : QString();
+    }
+    QRect rect() const override {
+        const auto area = owner_ ? treeSwitches().value(owner_).area : nullptr;
+        return area ? area() : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
+    QAccessible::State state() const override {
+        QAccessible::State s = Virtual::state();
+        s.readOnly = false;
+        s.checkable = true;
+        const auto on = owner_ ? treeSwitches().value(owner_).on : nullptr;
+        s.checked = on && on();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != pressAction() || !owner_ || !owner_->isVisible()) return;
+        if (const auto press = treeSwitches().value(owner_).press) press();
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action != pressAction() || !owner_) return {};
+        const QString key = treeSwitches().value(owner_).key;
+        return key.isEmpty() ? QStringList{} : QStringList{key};
+    }
+};
+
 // A window or a panel: its controls, without those left out, and what it has beyond them.
 class Container : public Control {
 public:
@@ -327,6 +377,10 @@ private:
             listMade_ = true;
             extras_.push_back(QAccessible::registerAccessibleInterface(new ScoreList(widget())));
         }
+        if (!switchMade_ && treeSwitches().contains(widget())) {
+            switchMade_ = true;
+            extras_.push_back(QAccessible::registerAccessibleInterface(new Switch(widget())));
+        }
         if (!statusMade_ && statuses().contains(widget())) {
             statusMade_ = true;
             extras_.push_back(QAccessible::registerAccessibleInterface(new Status(widget())));
@@ -335,7 +389,7 @@ private:
         return out;
     }
     mutable std::vector<QAccessible::Id> extras_;
-    mutable bool listMade_ = false, statusMade_ = false;
+    mutable bool listMade_ = false, statusMade_ = false, switchMade_ = false;
 };
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
@@ -460,6 +514,25 @@ void switched(QWidget* control) {
     QAccessible::updateAccessibility(&e);
 }
 
+void treeSwitch(QWidget* window, std::function<QRect()> area, const QString& name, const QString& key,
+                std::function<bool()> on, std::function<void()> press) {
+    if (!treeSwitches().contains(window)) forget(treeSwitches(), window);
+    treeSwitches().insert(window, TreeSwitch{name, key, std::move(area), std::move(on), std::move(press)});
+}
+
+void treeSwitched(QWidget* window) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(window);
+    for (int i = form ? form->childCount() - 1 : -1; i >= 0; --i)
+        if (QAccessibleInterface* c = form->child(i); c && c->role() == QAccessible::CheckBox && !c->object()) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent e(c, changed);
+            QAccessible::updateAccessibility(&e);
+            return;
+        }
+}
+
 void alert(QWidget* notice) { notice->setProperty(kKind, kAlert); }
 
 void leaveOut(QWidget* w) { w->setProperty(kKind, kOut); }
@@ -528,8 +601,13 @@ QString resultText(const TForm2& g) {
     if (!g.gewinn->isHidden())
         for (std::size_t i = 0; i < 5; ++i)
             if (g.PTl[i]->y() - kGewinnAbove == g.gewinn->y()) place = int(i) + 1;
-    QString text = place ? Words::tr("Spiel beendet: %1 Punkte, Platz %2").arg(digits.toInt()).arg(place)
-                         : Words::tr("Spiel beendet: %1 Punkte").arg(digits.toInt());
+    // The place in words of its own: English says "2nd place".
+    static const char* const places[] = {
+        QT_TRANSLATE_NOOP("Accessibility", "Platz 1"), QT_TRANSLATE_NOOP("Accessibility", "Platz 2"),
+        QT_TRANSLATE_NOOP("Accessibility", "Platz 3"), QT_TRANSLATE_NOOP("Accessibility", "Platz 4"),
+        QT_TRANSLATE_NOOP("Accessibility", "Platz 5")};
+    QString text = Words::tr("Spiel beendet: %n Punkte", nullptr, digits.toInt());
+    if (place) text = Words::tr("%1, %2").arg(text, Words::tr(places[place - 1]));
     // A game the player stopped says only that; the other ends say how they came.
     if (!message.isEmpty() && g.lastEnd() != GameEnd::Stopped) text = message + QStringLiteral(". ") + text;
     return text;
@@ -544,7 +622,7 @@ void describe(TForm2& g) {
     for (QWidget* heading : std::initializer_list<QWidget*>{g.Label8, g.Label9, g.Label11}) leaveOut(heading);
     pressable(g.dreieck, Words::tr("Fallen lassen"));
     changing(g.Label5, Words::tr("Punkte"));
-    changing(g.Label7, Words::tr("Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten"), true);
+    changing(g.Label7, Words::tr("Verbleibende Zeit; Drücken wechselt zwischen Sekunden und Minuten"), true);
     g.Panel1->setAccessibleName(Words::tr("Anzeige"));
     list(g.Panel1, Words::tr("Punkte-Liste"), g.BL, g.PTl);
     status(&g, Words::tr("Spielstand"));
@@ -559,10 +637,15 @@ void describe(TForm2& g) {
     keys(g.ifo, QStringLiteral("I"));
     keys(g.dreieck, QStringLiteral("space"));
     toggle(g.lsp, [&g] { return g.shared().ton; });
+    // The shapes have a key (F) and no control: a switch in the tree, over the board they mark.
+    const auto board = [&g] { return QRect(g.canvas->mapToGlobal(g.Feld->pos()), g.Feld->size()); };
+    treeSwitch(&g, board, Words::tr("Formen auf den Steinen"), QStringLiteral("F"), [&g] { return g.shared().shapes; },
+               [&g] { g.formen(); });
     const auto before = g.onSwitched;
     g.onSwitched = [&g, before] {
         if (before) before();
         switched(g.lsp);
+        treeSwitched(&g);
     };
 }
 

@@ -5,6 +5,7 @@
 // The controls paint themselves, so Qt knows nothing of them by itself: install() gives it the
 // interfaces, describe() what a screen's pictures and shadow texts are.
 #include <QAccessible>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -33,6 +34,12 @@ void keys(QWidget* control, std::function<QString()> key);
 // A switch: read with its state, on when `on` says so; switched() tells a change of it.
 void toggle(QWidget* control, std::function<bool()> on);
 void switched(QWidget* control);
+// A switch only in the tree of `window`, for what has a key and no control on the screen: a
+// check box named `name` where `area` says (screen coordinates), on when `on` says so, pressed
+// by `press`; treeSwitched() tells a change of it.
+void treeSwitch(QWidget* window, std::function<QRect()> area, const QString& name, const QString& key,
+                std::function<bool()> on, std::function<void()> press);
+void treeSwitched(QWidget* window);
 // A notice, announced as an alert when it shows.
 void alert(QWidget* notice);
 // Not there for a screen reader: a second copy of a text (its shadow), a backdrop.

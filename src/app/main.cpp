@@ -8,6 +8,7 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "buses/buses.h"
 #include "calm/calm.h"
 #include "controls/pict_btn.h"
 #include "language/language.h"
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QtGui/private/qhighdpiscaling_p.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +137,9 @@ QRect fitToScreen() {
 // What the X connection's send buffer is widened to (x11_window.h): a few frames of the
 // band at scale 2.
 constexpr int kX11SendBuffer = 2 << 20;
+// How long the start-up waits at most for the buses around it to answer (a bus answers in a
+// few milliseconds).
+constexpr std::chrono::milliseconds kBusAnswerLimit{300};
 
 bool sendFramesThroughTheSocket() {
     if (qgetenv("QT_XCB_NO_MITSHM") == "0") {
@@ -209,10 +214,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The buses around the program are asked, on threads of their own, while the start-up goes on;
+    // Qt is given only those that answered (buses.h).
+    buses::Look surroundings(buses::Surroundings::fromEnvironment(qgetenv("QT_QPA_PLATFORM")), kBusAnswerLimit);
+
     // A second copy asks the first to come to the front and ends: no window, no sound, no file.
     std::optional<SingleInstance> instance(std::in_place, SingleInstance::defaultFolder(), userName());
     if (!instance->claim()) return 0;
     if (instance->holdsLock()) removeOnEarlyEnd(instance->lockPath(), instance->serverName());
+
+    {
+        const buses::Decision buses = buses::decide(surroundings.surroundings(), surroundings.findings());
+        for (const QString& line : buses.said) printLine(stderr, QStringLiteral("kadro: %1").arg(line));
+        buses::apply(buses);
+    }
 
     std::optional<QApplication> application;
     {

@@ -47,11 +47,13 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
 #endif
     const bool parsed = parser.parse(arguments);
     const QStringList languages = language::available();
-    const QString asked = parser.value(QStringLiteral("language"));
+    // "EN", "en_GB" and "en-GB.UTF-8" ask for English as "en" does.
+    const QString typed = parser.value(QStringLiteral("language"));
+    const QString asked = language::named(typed, languages);
     // Every text from here on in the language the game will speak: the one asked for, when the
     // build has it, otherwise the desktop's.
     QTranslator catalogue;
-    language::loadCatalogue(catalogue, language::choice(languages.contains(asked) ? asked : QString()));
+    language::loadCatalogue(catalogue, language::choice(asked));
     const keys::Speaking speaking(&catalogue);
 
     const auto error = [&](const QString& what) {
@@ -75,9 +77,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         return error(say(QT_TRANSLATE_NOOP("CommandLine", "Unerwartetes Argument „%1“."))
                          .arg(parser.positionalArguments().first()));
     result.language = asked;
-    if (parser.isSet(QStringLiteral("language")) && !languages.contains(result.language))
+    if (parser.isSet(QStringLiteral("language")) && result.language.isEmpty())
         return error(say(QT_TRANSLATE_NOOP("CommandLine", "Unbekannte Sprache „%1“ (%2)."))
-                         .arg(result.language, languages.join(QStringLiteral(", "))));
+                         .arg(typed, languages.join(QStringLiteral(", "))));
     for (const QString& o : parser.optionNames()) {
         if (o.endsWith(QLatin1String("shapes"))) result.shapes = !o.startsWith(QLatin1String("no-"));
         if (o.endsWith(QLatin1String("calm"))) result.calm = !o.startsWith(QLatin1String("no-"));

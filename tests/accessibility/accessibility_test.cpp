@@ -7,6 +7,7 @@
 #include "controls/pict_btn.h"
 
 #include <QAccessible>
+#include <QTranslator>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -40,6 +41,9 @@ void hear(QAccessibleEvent* e) {
 class Accessible : public GameFixture {
 protected:
     void SetUp() override {
+        // German as the game speaks it: with its catalogue of plural forms.
+        ASSERT_TRUE(german.load(QStringLiteral(":/i18n/kadro_de.qm")));
+        QCoreApplication::installTranslator(&german);
         accessibility::install();
         GameFixture::SetUp();
         accessibility::describe(*form);
@@ -49,6 +53,7 @@ protected:
         ASSERT_TRUE(QAccessible::isActive());
     }
     void TearDown() override {
+        QCoreApplication::removeTranslator(&german);
         listening(false);
         accessibility::passEventsTo(nullptr);
         heard = nullptr;
@@ -76,6 +81,17 @@ protected:
         return int(std::count_if(events.begin(), events.end(), [&](const Heard& h) { return h.type == type && h.object == o; }));
     }
     std::vector<Heard> events;
+    QTranslator german;
+};
+
+// The English catalogue over the German one while it lives.
+struct English {
+    English() {
+        EXPECT_TRUE(catalogue.load(QStringLiteral(":/i18n/kadro_en.qm")));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    ~English() { QCoreApplication::removeTranslator(&catalogue); }
+    QTranslator catalogue;
 };
 
 TEST_F(Accessible, EveryControlHasItsNameAndRole) {
@@ -114,6 +130,8 @@ TEST_F(Accessible, TheScoreListIsAListOfItsFivePlaces) {
     form->PTl[0]->setCaption(QStringLiteral("312  045"));
     form->BL[1]->setCaption(QStringLiteral("2 Bernd..............."));
     form->PTl[1]->setCaption(QStringLiteral("120  360"));
+    form->BL[2]->setCaption(QStringLiteral("3 Carla..............."));
+    form->PTl[2]->setCaption(QStringLiteral("001  001"));
     QAccessibleInterface* list = find(of(form->Panel1), QAccessible::List);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Punkte-Liste"));
@@ -122,7 +140,14 @@ TEST_F(Accessible, TheScoreListIsAListOfItsFivePlaces) {
     EXPECT_EQ(list->child(0)->role(), QAccessible::ListItem);
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("1. Anna, 312 Punkte, 45 Sekunden"));
     EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("2. Bernd, 120 Punkte, 360 Sekunden"));
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("3. Carla, 1 Punkt, 1 Sekunde"));
     EXPECT_EQ(list->child(4)->text(QAccessible::Name), QStringLiteral("5. Platz frei"));
+    {
+        const English english;
+        EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("1. Anna, 312 points, 45 seconds"));
+        EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("3. Carla, 1 point, 1 second"));
+        EXPECT_EQ(list->child(4)->text(QAccessible::Name), QStringLiteral("5. No result yet"));
+    }
     EXPECT_EQ(list->indexOfChild(list->child(3)), 3);
     EXPECT_EQ(list->child(3)->parent(), list);
     // The ten labels are read as the list, not once more on their own.
@@ -169,7 +194,7 @@ TEST_F(Accessible, TheEndOfAGameIsAnnounced) {
     events.clear();
     ASSERT_TRUE(runUntil([&] { return !form->running(); }, 400000));
     EXPECT_EQ(form->lastEnd(), GameEnd::Time);
-    const QString said = QStringLiteral("Zeit ist abgelaufen. Spiel beendet: 1 Punkte, Platz 1");
+    const QString said = QStringLiteral("Zeit ist abgelaufen. Spiel beendet: 1 Punkt, Platz 1");
     EXPECT_EQ(status->text(QAccessible::Name), said);
     EXPECT_EQ(status->text(QAccessible::Description), said);
     const auto announced = std::count_if(events.begin(), events.end(), [&](const Heard& h) {
@@ -180,6 +205,15 @@ TEST_F(Accessible, TheEndOfAGameIsAnnounced) {
     form->startClick(); // "Neu"
     form->startClick(); // stop at once
     EXPECT_EQ(accessibility::statusText(form.get()), QStringLiteral("Spiel beendet: 0 Punkte"));
+    // In English, with the place as English says it.
+    const English english;
+    form->startClick(); // "New"
+    dropInto(4);
+    ASSERT_TRUE(runUntil([&] { return !form->running(); }, 400000));
+    EXPECT_EQ(accessibility::statusText(form.get()), QStringLiteral("Time's up. Game over: 1 point, 1st place"));
+    form->startClick();
+    form->startClick();
+    EXPECT_EQ(accessibility::statusText(form.get()), QStringLiteral("Game over: 0 points"));
 }
 
 TEST_F(Accessible, EveryEndShowsTheStatusLine) {
@@ -201,7 +235,7 @@ TEST_F(Accessible, EveryEndShowsTheStatusLine) {
     const std::vector<End> ends{
         {"stopped", [&] { form->startClick(); form->startClick(); }, QStringLiteral("Spiel beendet: 0 Punkte")},
         {"program end", [&] { form->startClick(); dropInto(2); form->PEnde(); },
-         QStringLiteral("Programmende. Spiel beendet: 1 Punkte, Platz 1")},
+         QStringLiteral("Programmende. Spiel beendet: 1 Punkt, Platz 1")},
     };
     for (std::size_t i = 0; i < ends.size(); ++i) {
         events.clear();
@@ -247,6 +281,30 @@ TEST_F(Accessible, TheSoundSwitchIsReadWithItsState) {
         return h.type == QAccessible::StateChanged && h.object == form->lsp;
     });
     EXPECT_EQ(told, 1);
+}
+
+TEST_F(Accessible, TheShapesHaveASwitchInTheTree) {
+    // The key F has no control on the screen: a check box of the tree stands for it, over the board.
+    form->show();
+    QAccessibleInterface* shapes = find(of(form.get()), QAccessible::CheckBox, QStringLiteral("Formen auf den Steinen"));
+    ASSERT_TRUE(shapes);
+    EXPECT_EQ(shapes->object(), nullptr);
+    EXPECT_FALSE(shapes->rect().isEmpty());
+    ASSERT_TRUE(shapes->actionInterface());
+    EXPECT_EQ(shapes->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"F"});
+    const bool before = form->shared().shapes;
+    EXPECT_EQ(bool(shapes->state().checked), before);
+    events.clear();
+    shapes->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); // as F does
+    EXPECT_NE(form->shared().shapes, before);
+    EXPECT_NE(bool(shapes->state().checked), before);
+    const auto told = std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+        return h.type == QAccessible::StateChanged && h.role == QAccessible::CheckBox && !h.object;
+    });
+    EXPECT_EQ(told, 1);
+    form->formen();
+    EXPECT_EQ(form->shared().shapes, before);
+    form->hide();
 }
 
 TEST_F(Accessible, EveryObjectIsReportedOnce) {

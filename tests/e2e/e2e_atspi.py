@@ -161,6 +161,9 @@ def run(args, checks):
         sound = [node for _, role, name, _, _, node in rows if role == "check box" and name == "Ton ein / aus"]
         checks.check(len(sound) == 1 and checked(Atspi, sound[0]), "the sound switch: a check box, on",
                      str([r[1:3] for r in rows if r[2] == "Ton ein / aus"]))
+        shapes = [(key_of(node), checked(Atspi, node)) for _, role, name, _, _, node in rows
+                  if role == "check box" and name == "Formen auf den Steinen"]
+        checks.check(shapes == [("F", False)], "the shapes: a check box of the tree, off, key F", str(shapes))
         items = [name for _, role, name, *_ in rows if role == "list item"]
         checks.check(items == [f"{i}. Platz frei" for i in range(1, 6)], "the score list: five empty places",
                      str(items))
