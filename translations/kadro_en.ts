@@ -125,6 +125,22 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>Unbekannte Sprache „%1“ (%2).</source>
         <translation>Unknown language &apos;%1&apos; (%2).</translation>
     </message>
+    <message>
+        <source>kadro: Der Bildschirm „%1“ lässt sich nicht öffnen; KALEIDROP braucht einen grafischen Desktop.</source>
+        <translation>kadro: cannot open the display &quot;%1&quot;; KALEIDROP needs a graphical desktop.</translation>
+    </message>
+    <message>
+        <source>kadro: Das Fenstersystem%1 lässt sich nicht starten; KALEIDROP braucht einen grafischen Desktop.</source>
+        <translation>kadro: cannot start the window system%1; KALEIDROP needs a graphical desktop.</translation>
+    </message>
+    <message>
+        <source>kadro: %1; KALEIDROP braucht einen grafischen Desktop.</source>
+        <translation>kadro: %1; KALEIDROP needs a graphical desktop.</translation>
+    </message>
+    <message>
+        <source>kein X-Bildschirm zu öffnen (DISPLAY ist nicht gesetzt)</source>
+        <translation>no X display to open (DISPLAY is not set)</translation>
+    </message>
 </context>
 <context>
     <name>InfoDocument</name>

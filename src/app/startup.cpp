@@ -111,7 +111,8 @@ QString missingDisplay(const SessionEnv& env) {
     // (whose clients find a default display without WAYLAND_DISPLAY): only X can be judged here.
     const QByteArray platform = env.qpaPlatform.split(':').first();
     const bool x = platform == "xcb" || (platform.isEmpty() && env.sessionType != "wayland");
-    if (x && env.display.isEmpty()) return QStringLiteral("no X display to open (DISPLAY is not set)");
+    if (x && env.display.isEmpty())
+        return say(QT_TRANSLATE_NOOP("CommandLine", "kein X-Bildschirm zu öffnen (DISPLAY ist nicht gesetzt)"));
 #else
     Q_UNUSED(env);
 #endif

@@ -50,11 +50,11 @@ WORDS = {
                    r"^Start$"],
     },
     "en": {
-        "notice": r"\balert\b.*The info file could not be opened\.",
+        "notice": r"\balert\b.*The guide could not be opened\b",
         "stopped": r"Game over: 0 points\b",
-        "program end": r"Goodbye\. Game over: \d+ points?, place 1\b",
+        "program end": r"Goodbye\. Game over: \d+ points?, 1st place\b",
         "playing": [r"^Score: 000$", r"^[1-3]\d\d$", r"^Drop$", r"\bStop\b"],
-        "result": [r"\(0\) Close \(Enter\)$", r"^Place 1 empty$", r"^Place 5 empty$", r"^Game over$", r"^Start$"],
+        "result": [r"\(0\) Close \(Enter\)$", r"^1\. No result yet$", r"^5\. No result yet$", r"^Game over$", r"^Start$"],
     },
 }
 
@@ -131,18 +131,31 @@ class Orca:
         for variable in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
             env.pop(variable, None)
         self.said_before = len(speech.lines())
+        self.out = os.path.join(folder, f"orca-{name}.out")
         # No braille display: Orca would look for one again and again.
         self.proc = xs.spawn([SYSTEM_PYTHON, "-B", ORCA, "-d", "braille", "-d", "braille-monitor",
                               "-u", prefs, f"--debug-file={self.debug}"],
-                             env=env, log=os.path.join(folder, f"orca-{name}.out"))
+                             env=env, log=self.out)
 
     def ready(self, speech):
         """Orca has said that it is on, which it does once it listens (its debug file comes in
         blocks)."""
         return self.proc.poll() is not None or len(speech.lines()) > self.said_before
 
+    def refused(self):
+        """Orca ended at its start because another one runs for this user."""
+        try:
+            with open(self.out, errors="replace") as f:
+                return "Another screen reader process is already running" in f.read()
+        except OSError:
+            return False
+
     def close(self):
         xs.stop(self.proc)
+
+
+class OrcaTaken(Exception):
+    """This user runs another Orca (a person's own, or another test's): it is left alone."""
 
 
 def spoken(speech, start=0):
@@ -192,13 +205,19 @@ def play(args, checks, x, speech, lang, folder):
     # Orca that has seen a program go may take its time over the next one, and one started
     # after another has gone may find the AT-SPI registry still busy with the one before.
     bus, bus_pid = session_bus(args.shots)
-    orca = Orca(x, speech, bus, folder, lang)
+    orca = None
     try:
-        if checks.check(xs.wait_for(lambda: orca.ready(speech), 60.0, 0.2) and orca.proc.poll() is None,
-                        f"{lang}: Orca starts", str(orca.proc.poll())):
+        if other_orcas():
+            raise OrcaTaken(other_orcas())
+        orca = Orca(x, speech, bus, folder, lang)
+        ready = xs.wait_for(lambda: orca.ready(speech), 60.0, 0.2)
+        if orca.proc.poll() is not None and orca.refused():
+            raise OrcaTaken(other_orcas())  # another one came in between
+        if checks.check(ready and orca.proc.poll() is None, f"{lang}: Orca starts", str(orca.proc.poll())):
             play_game(args, checks, x, bus, speech, lang)
     finally:
-        orca.close()
+        if orca:
+            orca.close()
         end_tree(bus_pid)
 
 
@@ -254,7 +273,17 @@ def play_game(args, checks, x, bus, speech, lang):
         game.close()
 
 
+TAKEN = []  # the Orcas of this user that made the run give way
+
+
 def run(args, checks):
+    try:
+        run_with_orca(args, checks)
+    except OrcaTaken as taken:
+        TAKEN.extend(taken.args[0] or ["?"])
+
+
+def run_with_orca(args, checks):
     folder = tempfile.mkdtemp(prefix="kadro-orca-")
     x = xs.Xvfb(log_dir=args.shots)
     speech = None
@@ -290,7 +319,11 @@ def main():
     if other_orcas():
         print(f"skipped: Orca runs already for this user (process {' '.join(other_orcas())}), and is left alone")
         return 77
-    return xs.harness(run, __doc__, tools=TOOLS, time_limit=240.0)
+    status = xs.harness(run, __doc__, tools=TOOLS, time_limit=240.0)
+    if TAKEN and status == 0:
+        print(f"skipped: Orca runs already for this user (process {' '.join(TAKEN)}), and is left alone")
+        return 77
+    return status
 
 
 if __name__ == "__main__":
