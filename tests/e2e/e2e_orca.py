@@ -18,6 +18,9 @@ it, and Orca speaks the end ("Spiel beendet: 0 Punkte") and reads the result pan
 list's empty places in flat review; a second game with a stone dropped (a result pending) is
 ended with E, and Orca speaks the program-end panel with the result and its place.
 
+The words expected are taken from the game's catalogues (translations/), so a changed wording
+changes the test with it.
+
 Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing, or this user runs Orca already).
 """
 
@@ -28,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import xsession as xs  # noqa: E402
@@ -39,24 +43,57 @@ TOOLS = xs.TOOLS + ("dbus-daemon", "speech-dispatcher", "pulseaudio")
 SYSTEM_PYTHON = "/usr/bin/python3"
 INFO_BUTTON = (654 - 15 - 5 * 40 - 4 * 3 + 20, 15 + 20)  # in the game window
 
-# What the game says at its ends and on its screen, by language.
-WORDS = {
-    "de": {
-        "notice": r"\balert\b.*Die Info-Datei konnte nicht geöffnet werden\.",
-        "stopped": r"Spiel beendet: 0 Punkte\b",
-        "program end": r"Programmende\. Spiel beendet: \d+ Punkte?, Platz 1\b",
-        "playing": [r"^Punkte: 000$", r"^[1-3]\d\d$", r"^Fallen lassen$", r"\bStop\b"],
-        "result": [r"^Punkte \(0\) Anzeige schließen$", r"^1\. Platz frei$", r"^5\. Platz frei$", r"^Spiel beendet$",
-                   r"^Start$"],
-    },
-    "en": {
-        "notice": r"\balert\b.*The guide could not be opened\b",
-        "stopped": r"Game over: 0 points\b",
-        "program end": r"Goodbye\. Game over: \d+ points?, 1st place\b",
-        "playing": [r"^Score: 000$", r"^[1-3]\d\d$", r"^Drop$", r"\bStop\b"],
-        "result": [r"\(0\) Close \(Enter\)$", r"^1\. No result yet$", r"^5\. No result yet$", r"^Game over$", r"^Start$"],
-    },
-}
+TRANSLATIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "translations")
+
+
+class Catalogue:
+    """The game's texts in a language, from its catalogue (translations/kadro_<lang>.ts): the
+    German sources themselves where the German catalogue has no form of its own (it holds the
+    plural forms only)."""
+
+    def __init__(self, lang):
+        self.texts = {}
+        path = os.path.join(TRANSLATIONS, f"kadro_{lang}.ts")
+        if os.path.exists(path):
+            for message in ET.parse(path).getroot().iter("message"):
+                source, translation = message.find("source"), message.find("translation")
+                forms = [f.text or "" for f in translation.iter("numerusform")] if translation is not None else []
+                if forms or (translation is not None and translation.text and translation.get("type") != "unfinished"):
+                    self.texts.setdefault(source.text, forms or [translation.text])
+
+    def text(self, source, n=None):
+        forms = self.texts.get(source, [source])
+        return forms[0 if n == 1 or len(forms) == 1 else 1]
+
+    def pattern(self, source, n=None, **values):
+        """A regular expression of the text: %n the count (any number in either form when n is
+        None), %1.. the values given."""
+        forms = self.texts.get(source, [source]) if n is None else [self.text(source, n)]
+        patterns = []
+        for form in forms:
+            text = re.escape(form.strip()).replace("%n", r"\d+" if n is None else str(n))
+            for key, value in values.items():
+                text = text.replace("%" + key[1:], re.escape(str(value)))
+            patterns.append(text)
+        return patterns[0] if len(patterns) == 1 else "(?:" + "|".join(patterns) + ")"
+
+
+def words_of(lang):
+    """What Orca should say, in the game's words of lang, as regular expressions."""
+    c = Catalogue(lang)
+    ended = "Spiel beendet: %n Punkte"
+    goodbye = c.text("• • • • •  Programmende  • • • • •").strip("• ")
+    notice = c.text("Die Info-Datei konnte nicht geöffnet werden. Der zugehörige Button wurde entfernt.")
+    return {
+        "notice": r"\balert\b.*" + re.escape(notice.split(".")[0]),
+        "stopped": c.pattern(ended, 0) + r"\b",
+        "program end": re.escape(goodbye) + r"\. " + c.pattern(ended) + ", " + c.pattern("Platz 1") + r"\b",
+        "playing": ["^" + c.pattern("Punkte:") + " 000$", r"^[1-3]\d\d$", "^" + c.pattern("Fallen lassen") + "$",
+                    r"\b" + c.pattern("Stop") + r"\b"],
+        "result": [c.pattern(" Punkte ") + r" \(0\) " + c.pattern("Anzeige schließen") + "$",
+                   "^" + c.pattern("%1. Platz frei", _1=1) + "$", "^" + c.pattern("%1. Platz frei", _1=5) + "$",
+                   "^" + c.pattern("Spiel beendet") + "$", "^" + c.pattern("Start") + "$"],
+    }
 
 
 class Speech:
@@ -222,7 +259,7 @@ def play(args, checks, x, speech, lang, folder):
 
 
 def play_game(args, checks, x, bus, speech, lang):
-    words = WORDS[lang]
+    words = words_of(lang)
     game = xs.GameCopy(args.game, args.info)
     try:
         # The desktop's opener refuses the information document: the information notice comes.
