@@ -70,7 +70,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         QString bare = option;
         while (bare.startsWith(QLatin1Char('-'))) bare.remove(0, 1);
         return error((valued.contains(bare) ? say(QT_TRANSLATE_NOOP("CommandLine", "„%1“ braucht einen Wert."))
-                                            : say(QT_TRANSLATE_NOOP("CommandLine", "„%1“ nimmt keinen Wert.")))
+                                            : say(QT_TRANSLATE_NOOP("CommandLine", "„%1“ nimmt keinen Wert an.")))
                          .arg(option));
     }
     if (!parser.positionalArguments().isEmpty())
