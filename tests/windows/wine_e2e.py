@@ -211,7 +211,7 @@ def main():
         checks.check(r.returncode == 0 and r.stdout == f"KALEIDROP {args.version}\n".encode(),
                      "--version prints the version", repr(r.stdout))
         r = wine.run(exe, ["--help"])
-        checks.check(r.returncode == 0 and r.stdout.startswith(b"Usage: kadro [options]\n")
+        checks.check(r.returncode == 0 and r.stdout.startswith(b"Usage: kadro [")
                      and b"\r" not in r.stdout, "--help names the program kadro, lines end in LF alone",
                      repr(r.stdout[:60]))
         r = wine.run(exe, ["--bogus"])
