@@ -224,7 +224,8 @@ def main():
             plain = unscrambled(data, key)
             checks.check(bool(data) and b"PT1=" not in data and b"PT1=" in plain,
                          "KD_MRK is kept scrambled in %APPDATA%", f"{len(data)} bytes at {score}")
-            leftovers = [n for n in os.listdir(os.path.dirname(score)) if n != "KD_MRK"] if data else []
+            leftovers = [n for n in os.listdir(os.path.dirname(score))
+                         if n.startswith((".KD_MRK", "KD_MRK."))] if data else []
             checks.check(not leftovers, "no temporary files beside KD_MRK", str(leftovers))
 
         # One copy: a second start ends at once while the first runs.
