@@ -68,6 +68,11 @@ def open_settings(args, checks, screen, game, round_trip):
             gone = xs.wait_for(lambda: not settings_window(g), 5.0, 0.1)
             checks.check(gone, f"{name}: Esc closes the settings window")
             time.sleep(1.5)  # the settings file is written shortly after each change
+        else:
+            xs.focus(g.x, wid)
+            g.key("Escape")
+            checks.check(xs.wait_for(lambda: not settings_window(g), 5.0, 0.1), f"{name}: Esc closes it")
+            xs.focus(g.x, g.wid)
         del corner
         checks.check(g.end() == 0, f"{name}: Esc ends the program")
     finally:
