@@ -87,8 +87,11 @@ def question(args, checks, screen, game):
             return
         g.key("Return")
         time.sleep(0.5)
-        g.key("space")  # one stone, so a result is pending
-        time.sleep(2.5)
+        # The drop key held until a stone has landed, so a result is pending.
+        g.x.run("xdotool", "keydown", "space")
+        time.sleep(2.0)
+        g.x.run("xdotool", "keyup", "space")
+        time.sleep(0.5)
         g.key("e")
         asks = xs.wait_for(lambda: gs.near(g.pixel(*QUESTION_SPOT), PLATE, 4), 5.0, 0.05)
         checks.check(asks, f"{name}: E asks once more", str(g.pixel(*QUESTION_SPOT)))
