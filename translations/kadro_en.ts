@@ -229,6 +229,18 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>Aus %1: %2 Spiele hinzugefügt, %3 waren schon da.</source>
         <translation>From %1: %2 games added, %3 were there already.</translation>
     </message>
+    <message>
+        <source>Die Lautstärke ist eine Zahl von 0 bis 100, nicht „%1“.</source>
+        <translation>The volume is a number from 0 to 100, not “%1”.</translation>
+    </message>
+    <message>
+        <source>--key %1: %2</source>
+        <translation>--key %1: %2</translation>
+    </message>
+    <message>
+        <source>keine solche Taste</source>
+        <translation>no such key</translation>
+    </message>
 </context>
 <context>
     <name>InfoDocument</name>
@@ -723,6 +735,90 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>Fügt die Spiele aus DATEI dem Spielverlauf hinzu und endet.</source>
         <translation>Adds the games of FILE to the game history and quits.</translation>
     </message>
+    <message>
+        <source>Stein fallen lassen</source>
+        <translation>Drop the stone</translation>
+    </message>
+    <message>
+        <source>Spiel starten / stoppen</source>
+        <translation>Start / stop a game</translation>
+    </message>
+    <message>
+        <source>Neues Spiel</source>
+        <translation>New game</translation>
+    </message>
+    <message>
+        <source>Punkte-Liste</source>
+        <translation>High scores</translation>
+    </message>
+    <message>
+        <source>Ton ein / aus</source>
+        <translation>Sound on / off</translation>
+    </message>
+    <message>
+        <source>Formen</source>
+        <translation>Shapes</translation>
+    </message>
+    <message>
+        <source>Zielhilfe</source>
+        <translation>Aiming guide</translation>
+    </message>
+    <message>
+        <source>Minimieren</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>Anleitung</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Programm beenden</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Öffnet die Einstellungen.</source>
+        <translation>Opens the settings.</translation>
+    </message>
+    <message>
+        <source>ZAHL</source>
+        <translation>NUMBER</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>AKTION=TASTE</source>
+        <translation>ACTION=KEY</translation>
+    </message>
+    <message>
+        <source>Einstellungen, wenn kein Spiel läuft.</source>
+        <translation>Settings, when no game is in progress.</translation>
+    </message>
+    <message>
+        <source>Lautstärke 0 bis 100, nur bei diesem Start.</source>
+        <translation>Volume 0 to 100, this time only.</translation>
+    </message>
+    <message>
+        <source>Name für die Punkteliste, nur bei diesem Start.</source>
+        <translation>The name for the high scores, this time only.</translation>
+    </message>
+    <message>
+        <source>E und A fragen nach, nur bei diesem Start.</source>
+        <translation>E and A ask first, this time only.</translation>
+    </message>
+    <message>
+        <source>E und A ohne Nachfrage.</source>
+        <translation>E and A without asking.</translation>
+    </message>
+    <message>
+        <source>Eigene Taste, nur bei diesem Start (etwa pause=Q).</source>
+        <translation>A key of your own, this time only (say pause=Q).</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -752,6 +848,21 @@ Try &apos;%1 --help&apos; for the options.</translation>
     </message>
 </context>
 <context>
+    <name>QuitGuard</name>
+    <message>
+        <source>Das Spiel beenden?</source>
+        <translation>Quit the game?</translation>
+    </message>
+    <message>
+        <source>Eingabetaste oder E: ja, beenden</source>
+        <translation>Enter or E: yes, quit</translation>
+    </message>
+    <message>
+        <source>jede andere Taste: zurück zum Spiel</source>
+        <translation>any other key: back to the game</translation>
+    </message>
+</context>
+<context>
     <name>Scores</name>
     <message>
         <source>In %1 kann nicht geschrieben werden</source>
@@ -776,6 +887,77 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>: Punkte und Einstellungen werden nicht gespeichert.</source>
         <translation>: scores and settings will not be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Taste drücken …</source>
+        <translation>Press a key …</translation>
+    </message>
+    <message>
+        <source>KALEIDROP – Einstellungen</source>
+        <translation>KALEIDROP – Settings</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>wie der Desktop</source>
+        <translation>as the desktop says</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>(ab dem nächsten Start)</source>
+        <translation>(from the next start)</translation>
+    </message>
+    <message>
+        <source>Formen auf den Steinen</source>
+        <translation>Shapes on the stones</translation>
+    </message>
+    <message>
+        <source>an</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Ruhige Effekte</source>
+        <translation>Calm effects</translation>
+    </message>
+    <message>
+        <source>Zielhilfe</source>
+        <translation>Aiming guide</translation>
+    </message>
+    <message>
+        <source>Lautstärke</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Vor dem Beenden eines Spiels nachfragen</source>
+        <translation>Ask before quitting a game</translation>
+    </message>
+    <message>
+        <source>Tasten im Spielfenster</source>
+        <translation>Keys of the game window</translation>
+    </message>
+    <message>
+        <source>Standardtasten</source>
+        <translation>Default keys</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "accessibility/accessibility.h"
 #include "controls/pict_btn.h"
 #include "game/pictures.h"
+#include "preferences/preferences.h"
 
 #include <QGuiApplication>
 
@@ -19,6 +20,7 @@ App::App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini,
 App::~App() {
     shutdown();
     // Reverse order of creation.
+    settings_.reset();
     hints_.reset();
     stats_.reset();
     form4_.reset();
@@ -104,6 +106,21 @@ void App::start(std::uint32_t seed) {
     };
     // The aiming guide (its key G); main sets it as kept and keeps what the player chooses.
     guide_ = new aiming::AimingGuide(*form2_);
+    // The question before an end (a setting), between the pause and the keys panel.
+    quitGuard_ = new quit_guard::QuitGuard(*form2_, *pause_);
+    quitGuard_->asked = [this](const QString& q) { accessibility::announce(form2_.get(), q); };
+    // O: the settings, when no game runs.
+    const auto settingsKey = [this](std::function<void(int)> before) {
+        return [this, before = std::move(before)](int k) {
+            if (k == 'O' && !form2_->running()) {
+                openSettings();
+                return;
+            }
+            if (before) before(k);
+        };
+    };
+    form1_->onKeyUp = settingsKey(std::move(form1_->onKeyUp));
+    form2_->onKeyUp = settingsKey(std::move(form2_->onKeyUp));
     // The keys on screen (F1, ?): on the game screen the panel pauses a running game.
     keysStart_ = new keys_panel::KeysPanel(*form1_, keys::Screen::Start, keyMap_);
     keysGame_ = new keys_panel::KeysPanel(*form2_, keys::Screen::Game, keyMap_);
@@ -117,6 +134,10 @@ void App::start(std::uint32_t seed) {
         pausedByKeys_ = false;
     };
     keysStart_->onOpened = [this] { accessibility::announce(form1_.get(), keysStart_->spoken()); };
+    keysStart_->onSettings = [this] { openSettings(); };
+    keysGame_->onSettings = [this] {
+        if (!form2_->running()) openSettings();
+    };
     // In front of everything: the player's own keys stand for the default ones.
     keys::follow(*form1_, keys::Screen::Start, keyMap_);
     keys::follow(*form2_, keys::Screen::Game, keyMap_);
@@ -149,6 +170,55 @@ void App::start(std::uint32_t seed) {
         shared_.loop.processMessages();
         if (shared_.reportError) shared_.reportError(message);
     }
+}
+
+namespace {
+
+// What the settings window changes in the running program.
+class SettingsTarget final : public settings::Target {
+public:
+    explicit SettingsTarget(App& app) : app_(app) {}
+    bool shapes() const override { return app_.shared().shapes; }
+    void setShapes(bool on) override {
+        if (app_.shared().shapes != on) app_.form2().formen();
+    }
+    bool guide() const override { return app_.aimingGuide().on(); }
+    void setGuide(bool on) override {
+        if (app_.aimingGuide().on() != on) app_.aimingGuide().toggle();
+    }
+    void setCalm(std::optional<bool> on) override {
+        if (app_.onCalmChosen) app_.onCalmChosen(on);
+    }
+    void setVolume(int percent) override { app_.shared().sound.setVolume(percent); }
+    void setPlayerName(const QString& name) override {
+        app_.form2().setPlayerName(name.isEmpty() ? loginName() : name);
+    }
+    QString loginName() const override { return app_.shared().desktop.userName(); }
+    void setAskBeforeQuit(bool on) override { app_.quitGuard().setOn(on); }
+    void keysChanged() override {}
+
+private:
+    App& app_;
+};
+
+} // namespace
+
+void App::openSettings() {
+    if (!form2_ || shutDown_ || endRequested_ || form2_->running()) return;
+    if (!settings_) {
+        if (!prefs_) {
+            ownPrefs_ = std::make_unique<Preferences>(QString());
+            prefs_ = ownPrefs_.get();
+        }
+        settingsTarget_ = std::make_unique<SettingsTarget>(*this);
+        settings_ = std::make_unique<settings::SettingsWindow>(*prefs_, *settingsTarget_, keyMap_, shared_.drag,
+                                                               shared_.desktop);
+        settings_->tell = [this](QWidget* over, const QString& text) {
+            if (showMessage) showMessage(text);
+            (void)over;
+        };
+    }
+    settings_->showOver(visibleScreen());
 }
 
 QWidget* App::visibleScreen() const {
@@ -212,6 +282,7 @@ void App::endNow() {
     if (form3_) form3_->hide();
     if (form2_) form2_->hide();
     if (form1_) form1_->hide();
+    if (settings_) settings_->hide();
     if (exitLoop) exitLoop(0);
 }
 

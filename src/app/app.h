@@ -13,6 +13,8 @@
 #include "pause/pause.h"
 #include "history/recorder.h"
 #include "history/stats_window.h"
+#include "quit_guard/quit_guard.h"
+#include "settings_window/settings_window.h"
 #include "platform/screen_cursor.h"
 #include "window/hint_window.h"
 
@@ -68,6 +70,16 @@ public:
     // The player's keys (the key table's defaults unless changed in the settings).
     keys::KeyMap& keyMap() { return keyMap_; }
     keys_panel::KeysPanel& keysPanel(keys::Screen s) { return s == keys::Screen::Game ? *keysGame_ : *keysStart_; }
+    quit_guard::QuitGuard& quitGuard() { return *quitGuard_; }
+    // The settings file the settings window keeps its changes in (before the window first opens;
+    // without one, changes last for the run).
+    void usePreferences(Preferences& p) { prefs_ = &p; }
+    // The settings window over the screen in front; O when no game runs, the keys panel's O,
+    // --settings. Nothing while a game runs.
+    void openSettings();
+    settings::SettingsWindow* settingsWindow() { return settings_.get(); }
+    // The player chose calm effects (true/false) or the desktop's wish (none).
+    std::function<void(std::optional<bool>)> onCalmChosen;
     ScreenCursor& screenCursor() { return cursor_; }
     // The window the player sees now: the start screen before the hand-over, then the game.
     QWidget* visibleScreen() const;
@@ -103,6 +115,11 @@ private:
     bool active_ = true;        // the application has the focus (as far as it has been told)
     history::Recorder* history_ = nullptr;
     std::unique_ptr<history::StatsWindow> stats_;
+    quit_guard::QuitGuard* quitGuard_ = nullptr; // belongs to the game screen
+    Preferences* prefs_ = nullptr;
+    std::unique_ptr<Preferences> ownPrefs_; // when none was given
+    std::unique_ptr<settings::Target> settingsTarget_;
+    std::unique_ptr<settings::SettingsWindow> settings_;
     QString iniMessage_;
     QSize displaySize_;
     int displayDepth_ = 0;

@@ -22,6 +22,7 @@
 #include "history/recorder.h"
 #include "history/transfer.h"
 #include "preferences/preferences.h"
+#include "settings_window/settings_window.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
 
@@ -250,6 +251,8 @@ int main(int argc, char** argv) {
 
     // A second copy asks the first to come to the front and ends: no window, no sound, no file.
     std::optional<SingleInstance> instance(std::in_place, SingleInstance::defaultFolder(), userName());
+    // --settings asks a copy that runs for its settings window instead.
+    if (command.settings) instance->setRequest("settings");
     if (!instance->claim()) return 0;
     if (instance->holdsLock()) removeOnEarlyEnd(instance->lockPath(), instance->serverName());
 
@@ -267,6 +270,9 @@ int main(int argc, char** argv) {
         if (noShmHere) qunsetenv("QT_XCB_NO_MITSHM");
     }
     QApplication& app = *application;
+    // The program's own settings (beyond the score file): the language as kept is read before
+    // anything speaks.
+    Preferences preferences(Preferences::defaultPath());
     // Room for a few frames on the X connection's socket: a frame is written without waiting.
     x11::widenSendBuffer(kX11SendBuffer);
     readTextAsUtf8();
@@ -276,7 +282,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(GetVersion());
     QApplication::setOrganizationName(QStringLiteral("ZEL-Software"));
     QGuiApplication::setDesktopFileName(QStringLiteral(KADRO_APP_ID));
-    language::install(app, language::choice(command.language));
+    {
+        const QString kept = preferences.string(QString::fromLatin1(settings::kLanguage));
+        const QString wanted = !command.language.isEmpty() ? command.language
+                               : language::available().contains(kept) ? kept
+                                                                      : QString();
+        language::install(app, language::choice(wanted));
+    }
     speakingEarly.reset();
     // The start screen stays the main window while hidden; the program ends when it says so.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -326,23 +338,37 @@ int main(int argc, char** argv) {
     };
     game.exitLoop = [](int code) { QCoreApplication::exit(code); };
     // The look: shapes as stored (or as the command line says, for this run).
-    Preferences preferences(Preferences::defaultPath());
+    game.usePreferences(preferences);
     game.shared().shapes = chosen(command.shapes, preferences.shapes());
     game.shared().keepShapes = [&preferences](bool on) { preferences.setShapes(on); };
-    // Calm effects as the command line says, or as the desktop wishes, also when that changes.
+    // Calm effects as the command line says, or as the player chose in the settings, or as the
+    // desktop wishes, also when that changes.
     calm::DesktopMotion motion;
     bool screensUp = false;
+    std::optional<bool> calmChoice = command.calm ? command.calm : settings::storedCalm(preferences);
     if (command.calm) {
         calm::setWanted(*command.calm);
     } else {
-        QObject::connect(&motion, &calm::DesktopMotion::changed, &app, [&game, &screensUp](bool on) {
+        QObject::connect(&motion, &calm::DesktopMotion::changed, &app, [&game, &screensUp, &calmChoice](bool on) {
+            if (calmChoice) return;
             calm::setWanted(on);
             if (screensUp) game.form2().calmChanged();
         });
         motion.start();
-        calm::setWanted(motion.calm());
+        calm::setWanted(calmChoice.value_or(motion.calm()));
     }
+    game.onCalmChosen = [&game, &motion, &calmChoice, &screensUp](std::optional<bool> on) {
+        calmChoice = on;
+        calm::setWanted(on.value_or(motion.calm()));
+        if (screensUp) game.form2().calmChanged();
+    };
+    // The volume of every cue.
+    sound.setVolume(command.volume.value_or(preferences.integer(QString::fromLatin1(settings::kVolume), 100, 0, 100)));
     instance->onRaise = [&game] { game.bringToFront(); };
+    instance->onSettings = [&game] {
+        game.bringToFront();
+        game.openSettings();
+    };
     instance->listen();
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
                      [&game](Qt::ApplicationState s) { game.activationChanged(s == Qt::ApplicationActive); });
@@ -371,9 +397,21 @@ int main(int argc, char** argv) {
     // The aiming guide as kept (or as the command line says, for this run).
     game.aimingGuide().setOn(chosen(command.guide, preferences.aimingGuide()));
     game.aimingGuide().keep = [&preferences](bool on) { preferences.setAimingGuide(on); };
+    // The player's name, keys and the question before an end, as kept or for this run.
+    {
+        const QString name = command.name ? *command.name : settings::storedName(preferences);
+        game.form2().setPlayerName(name.isEmpty() ? desktop.userName() : name);
+        game.keyMap().setOwn(settings::storedKeys(preferences));
+        for (auto it = command.keys.cbegin(); it != command.keys.cend(); ++it)
+            game.keyMap().assign(it.key().toLatin1().constData(), it.value());
+        game.quitGuard().setOn(
+            command.askBeforeQuit.value_or(preferences.boolean(QString::fromLatin1(settings::kAskBeforeQuit), false)));
+    }
     screensUp = true;
     describeForScreenReaders(game);
     watchDisplay();
+    // kadro --settings (the desktop entry's action): the settings over the start screen.
+    if (command.settings) game.openSettings();
 
     // An end asked for while the windows were made (Esc while a start-up message was open) has
     // already left its loop: the program ends without entering another.

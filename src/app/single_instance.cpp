@@ -156,6 +156,7 @@ bool SingleInstance::listen() {
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
                 const QByteArray request = s->readAll();
                 if (request.startsWith(kRaise.trimmed()) && onRaise) onRaise();
+                if (request.startsWith("settings") && onSettings) onSettings();
                 s->disconnectFromServer();
             });
         }
@@ -176,7 +177,7 @@ bool SingleInstance::askToRaise(int waitMs) {
         QLocalSocket socket;
         socket.connectToServer(serverName_);
         if (socket.waitForConnected(200)) {
-            socket.write(kRaise);
+            socket.write(request_);
             const bool sent = socket.waitForBytesWritten(500);
             socket.waitForDisconnected(500);
             return sent;

@@ -40,6 +40,11 @@ public:
 
     // Called in the first copy when a later start asks it to come to the front.
     std::function<void()> onRaise;
+    // A later copy asks for the settings window (kadro --settings).
+    std::function<void()> onSettings;
+    // What this copy asks a copy that runs already, when there is one: "raise" (the default)
+    // or "settings".
+    void setRequest(const QByteArray& word) { request_ = word + '\n'; }
 
     // Whether this copy holds the lock (false also when it runs without the guard).
     bool holdsLock() const;
@@ -52,6 +57,7 @@ public:
     static QString defaultFolder();
 
 private:
+    QByteArray request_ = "raise\n";
     bool askToRaise(int waitMs);
 
     QString lockPath_;

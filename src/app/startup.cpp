@@ -1,4 +1,6 @@
 #include "app/startup.h"
+#include "key_map/key_map.h"
+#include "scores/score_text.h"
 #include "keys/keys.h"
 #include "language/language.h"
 
@@ -84,12 +86,35 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         if (o.endsWith(QLatin1String("shapes"))) result.shapes = !o.startsWith(QLatin1String("no-"));
         if (o.endsWith(QLatin1String("calm"))) result.calm = !o.startsWith(QLatin1String("no-"));
         if (o.endsWith(QLatin1String("guide"))) result.guide = !o.startsWith(QLatin1String("no-"));
+        if (o.endsWith(QLatin1String("ask-before-quit"))) result.askBeforeQuit = !o.startsWith(QLatin1String("no-"));
     }
     const bool exporting = parser.isSet(QStringLiteral("export-history")),
                importing = parser.isSet(QStringLiteral("import-history"));
     if (exporting && importing)
         return error(say(QT_TRANSLATE_NOOP("CommandLine", "„--export-history“ und „--import-history“ gehen nur "
                                                           "einzeln.")));
+    result.settings = parser.isSet(QStringLiteral("settings"));
+    if (parser.isSet(QStringLiteral("volume"))) {
+        bool ok = false;
+        const int v = parser.value(QStringLiteral("volume")).toInt(&ok);
+        if (!ok || v < 0 || v > 100)
+            return error(say(QT_TRANSLATE_NOOP("CommandLine", "Die Lautstärke ist eine Zahl von 0 bis 100, nicht „%1“."))
+                             .arg(parser.value(QStringLiteral("volume"))));
+        result.volume = v;
+    }
+    if (parser.isSet(QStringLiteral("name")))
+        result.name = parser.value(QStringLiteral("name")).trimmed().left(kNameFieldLength);
+    keys::KeyMap map;
+    for (const QString& k : parser.values(QStringLiteral("key"))) {
+        const qsizetype at = k.indexOf(QLatin1Char('='));
+        const QString id = k.left(at).trimmed();
+        const int key = at > 0 ? keys::keyOfWord(k.mid(at + 1)) : 0;
+        QString why;
+        if (!key || !map.assign(id.toLatin1().constData(), key, &why))
+            return error(say(QT_TRANSLATE_NOOP("CommandLine", "--key %1: %2"))
+                             .arg(k, why.isEmpty() ? say(QT_TRANSLATE_NOOP("CommandLine", "keine solche Taste")) : why));
+    }
+    result.keys = map.own();
     if (parser.isSet(QStringLiteral("help"))) {
         result.action = CommandLine::Action::Help;
         result.text = keys::helpText(name, languages);

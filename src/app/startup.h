@@ -4,6 +4,7 @@
 // low screen. Plain functions of their inputs, so every rule is tested without a display.
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,13 @@ struct CommandLine {
     std::optional<bool> shapes, calm, guide;
     // --export-history / --import-history: the CSV file.
     QString historyFile;
+    // --volume, --name, --ask-before-quit / --no-ask-before-quit, --key (for this run), when given.
+    std::optional<int> volume;
+    std::optional<QString> name;
+    std::optional<bool> askBeforeQuit;
+    QMap<QString, int> keys; // action -> Qt::Key
+    // --settings: the settings window at once (in the copy already running, if there is one).
+    bool settings = false;
 };
 
 // arguments: the whole command line, the program's name first. The game takes --help and

@@ -213,6 +213,9 @@ public:
     void setCell(int x, int y, int code);
     void setStone(int c1, int c2 = 0);
     void setPoints(int p) { punkte = p; }
+    // The name the list enters results under (the login name unless the player chose one).
+    void setPlayerName(const QString& name) { usr = name; }
+    const QString& playerName() const { return usr; }
 
     // ---- state, readable by tests and the scenario runner
     const Board& board() const { return gitter; }

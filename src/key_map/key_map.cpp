@@ -18,6 +18,26 @@ bool changeable(const Binding& b) {
     return true;
 }
 
+QString shortName(const Binding& b) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"drop", QT_TRANSLATE_NOOP("Keys", "Stein fallen lassen")},
+        {"start_stop", QT_TRANSLATE_NOOP("Keys", "Spiel starten / stoppen")},
+        {"new_game", QT_TRANSLATE_NOOP("Keys", "Neues Spiel")},
+        {"pause", QT_TRANSLATE_NOOP("Keys", "Pause")},
+        {"scores", QT_TRANSLATE_NOOP("Keys", "Punkte-Liste")},
+        {"sound", QT_TRANSLATE_NOOP("Keys", "Ton ein / aus")},
+        {"shapes", QT_TRANSLATE_NOOP("Keys", "Formen")},
+        {"guide", QT_TRANSLATE_NOOP("Keys", "Zielhilfe")},
+        {"minimise", QT_TRANSLATE_NOOP("Keys", "Minimieren")},
+        {"info", QT_TRANSLATE_NOOP("Keys", "Anleitung")},
+        {"settings", QT_TRANSLATE_NOOP("Keys", "Einstellungen")},
+        {"quit", QT_TRANSLATE_NOOP("Keys", "Programm beenden")},
+    };
+    for (const auto& [id, name] : names)
+        if (qstrcmp(b.id, id) == 0) return say(name);
+    return actionText(b);
+}
+
 bool assignable(int k) {
     return (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Space ||
            k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Pause;

@@ -16,6 +16,8 @@ namespace kadro::keys {
 
 // Whether the player may give the action a key of their own.
 bool changeable(const Binding& b);
+// The action's short name for the settings' list of keys ("Pause", "Punkte-Liste").
+QString shortName(const Binding& b);
 // Whether a key (Qt::Key) can be given to an action: a letter, a digit, Space, an arrow, Pause.
 bool assignable(int qtKey);
 // A key as the settings file keeps it ("X", "Space", "Down") and back (0 for none).

@@ -49,6 +49,8 @@ const QList<Binding>& bindings() {
          QT_TRANSLATE_NOOP("Keys", "„Info“: öffnet die Anleitung.")},
         {Screen::Start, "logo", {}, false, QT_TRANSLATE_NOOP("Keys", "Klick auf den Schriftzug"),
          QT_TRANSLATE_NOOP("Keys", "Hält seine Animation an oder lässt sie wieder laufen.")},
+        {Screen::Start, "settings", {Qt::Key_O}, false, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Öffnet die Einstellungen.")},
         {Screen::Start, "keys", {Qt::Key_F1, Qt::Key_Question}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Zeigt diese Tasten.")},
         // The game screen.
@@ -78,6 +80,8 @@ const QList<Binding>& bindings() {
          QT_TRANSLATE_NOOP("Keys", "Minimiert das Fenster; das Spiel hält so lange an.")},
         {Screen::Game, "info", {Qt::Key_I}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Öffnet die Anleitung.")},
+        {Screen::Game, "settings", {Qt::Key_O}, false, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Einstellungen, wenn kein Spiel läuft.")},
         {Screen::Game, "keys", {Qt::Key_F1, Qt::Key_Question}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Zeigt diese Tasten; das Spiel wartet so lange.")},
         {Screen::Game, "quit", {Qt::Key_E, Qt::Key_A}, false, nullptr,
@@ -169,6 +173,18 @@ const QList<Option>& options() {
          QT_TRANSLATE_NOOP("Keys", "Schreibt den Spielverlauf als CSV in DATEI und endet.")},
         {{QStringLiteral("import-history")}, QT_TRANSLATE_NOOP("Keys", "DATEI"),
          QT_TRANSLATE_NOOP("Keys", "Fügt die Spiele aus DATEI dem Spielverlauf hinzu und endet.")},
+        {{QStringLiteral("volume")}, QT_TRANSLATE_NOOP("Keys", "ZAHL"),
+         QT_TRANSLATE_NOOP("Keys", "Lautstärke 0 bis 100, nur bei diesem Start.")},
+        {{QStringLiteral("name")}, QT_TRANSLATE_NOOP("Keys", "NAME"),
+         QT_TRANSLATE_NOOP("Keys", "Name für die Punkteliste, nur bei diesem Start.")},
+        {{QStringLiteral("ask-before-quit")}, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "E und A fragen nach, nur bei diesem Start.")},
+        {{QStringLiteral("no-ask-before-quit")}, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "E und A ohne Nachfrage.")},
+        {{QStringLiteral("key")}, QT_TRANSLATE_NOOP("Keys", "AKTION=TASTE"),
+         QT_TRANSLATE_NOOP("Keys", "Eigene Taste, nur bei diesem Start (etwa pause=Q).")},
+        {{QStringLiteral("settings")}, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Öffnet die Einstellungen.")},
     };
     return all;
 }

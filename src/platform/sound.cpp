@@ -73,6 +73,8 @@ void QtSound::play(const QString& name, bool wait) {
     Cue* c = cue(name);
     playing_ = c;
     if (!c) return;
+    // A silent cue still takes its time: the game waits for it as ever.
+    c->effect.setVolume(0.8f * float(volume()) / 100.0f);
     c->effect.play();
     if (wait && c->durationMs > 0) loop_.block(c->durationMs);
 }
@@ -85,7 +87,7 @@ void QtSound::stopAll() {
 RecordingSound::RecordingSound(Loop& loop, CueSource source) : loop_(loop), source_(std::move(source)) {}
 
 void RecordingSound::play(const QString& name, bool wait) {
-    played_.push_back({loop_.now(), name.toLower(), wait});
+    played_.push_back({loop_.now(), name.toLower(), wait, volume()});
     if (wait && source_) {
         const int ms = wavDurationMs(source_(name.toUpper()));
         if (ms > 0) loop_.block(ms);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +19,13 @@ public:
     // Plays the cue; with wait the call returns when the cue has ended (nothing else runs meanwhile).
     virtual void play(const QString& name, bool wait) = 0;
     virtual void stopAll() = 0;
+    // How loud every cue plays, 0 (silent) to 100 (as the program was made to sound); each
+    // output applies it to the cues it plays from then on.
+    void setVolume(int percent) { volume_ = std::clamp(percent, 0, 100); }
+    int volume() const { return volume_; }
+
+private:
+    int volume_ = 100;
 };
 
 // Length of a 16-bit PCM WAV in milliseconds, 0 when the data is not such a file.
@@ -52,6 +60,7 @@ public:
         qint64 at;
         QString name; // lower case
         bool wait;
+        int volume; // 0..100
     };
     explicit RecordingSound(Loop& loop, CueSource source = {});
     void play(const QString& name, bool wait) override;

@@ -13,7 +13,7 @@ namespace {
 
 struct Seen {
     int exitCode;
-    bool gameShown, sound;
+    bool gameShown, sound, settingsShown;
     int documents, cues, cursorMoves;
     bool operator==(const Seen&) const = default;
 };
@@ -35,10 +35,11 @@ protected:
             if (qtKey == Qt::Key_Escape) f1().FormKeyPress(QChar(27));
             else if (qtKey == Qt::Key_Return) f1().FormKeyPress(QChar(13));
             else if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) f1().FormKeyPress(QChar(qtKey).toLower());
-            f1().FormKeyUp(vk);
+            if (f1().onKeyUp) f1().onKeyUp(vk);
         }
         run(1000);
-        return {exitCode, f2().isVisible(), app->shared().ton, desktop.openRequests - docs,
+        return {exitCode, f2().isVisible(), app->shared().ton,
+                app->settingsWindow() && app->settingsWindow()->isVisible(), desktop.openRequests - docs,
                 int(sound.played().size() - cuesBefore), desktop.setCursorCalls - cursor};
     }
 };

@@ -73,7 +73,9 @@ protected:
 TEST_F(DescribedKeys, EveryKeyListedDoesSomethingAndNoOtherLetterDoes) {
     QSet<int> listed;
     for (const keys::Binding& b : keys::bindings(keys::Screen::Game))
-        for (int k : b.keys) listed.insert(k);
+        // O opens the settings window, which the program around the screen owns (tested there).
+        if (qstrcmp(b.id, "settings") != 0)
+            for (int k : b.keys) listed.insert(k);
     QList<int> all = {Qt::Key_Return, Qt::Key_Space, Qt::Key_Down, Qt::Key_Escape};
     for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) all << k;
     const Seen runningAlone = after(State::Running, 0), overAlone = after(State::Over, 0);

@@ -10,6 +10,7 @@
 #include "overlay/plate.h"
 #include "keys_panel/keys_panel.h"
 #include "pause/pause.h"
+#include "quit_guard/quit_guard.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -292,6 +293,7 @@ TEST_P(TextsFit, InTheirControls) {
         }
     };
     placed(pause::signTexts(g.Feld->size()));
+    placed(quit_guard::questionTexts(quit_guard::room(g.size()).size()));
     for (const auto& [screen, size] : {std::pair{keys::Screen::Start, s.size()}, std::pair{keys::Screen::Game, g.size()}}) {
         const keys::KeyMap defaults; // the keys' names are the key description's, checked with it
         bool all = false;
@@ -324,7 +326,9 @@ TEST_P(TextsFit, InTheirControls) {
     ASSERT_FALSE(all.empty());
     for (const auto& t : all)
         if (t.first != QLatin1String("InfoDocument") && t.first != QLatin1String("Accessibility") &&
-            t.first != QLatin1String("Keys") && t.first != QLatin1String("CommandLine") && !free.count(t) &&
+            t.first != QLatin1String("Keys") && t.first != QLatin1String("CommandLine") &&
+            // The settings window is Qt's own controls in layouts, which make room for their texts.
+            t.first != QLatin1String("Settings") && !free.count(t) &&
             !seen().count(t))
             ADD_FAILURE() << "not checked for fit: " << t.first.toStdString() << " \"" << t.second.toStdString()
                           << '"';
