@@ -152,6 +152,10 @@ def run(args, checks):
         question(args, checks, first, game)
     finally:
         game.close()
+    # The settings window is wider than the game screen: at scale 2 it is looked at on a screen
+    # of that scale's usual size (3840 x 2160), not on the narrow one the game screen needs.
+    others = [gs.Screen(s.name, (3840, 2160), scale=2, language=s.language) if s.scale == 2 else s
+              for s in others]
     for screen in others:
         game = xs.GameCopy(args.game, args.info)
         try:
