@@ -117,17 +117,30 @@ def start_game(weston, game, log):
     return game.proc
 
 
-def hand_over(x, weston, proc, presses=4, wait=10.0):
-    """Enter on the start screen; the game screen's place once it is there, else None.
+def hand_over(x, weston, proc, start, presses=3, wait=10.0):
+    """Enter on the start screen (at start, its place); the game screen's place once it is
+    there, else None.
 
-    The key reaches the program only once weston has handed its keyboard to the start screen, and
-    nothing outside tells when that is; on a loaded machine it may be seconds after the window
-    shows. So while the start screen stands alone, still waiting, Enter is pressed again, with
-    long gaps: a key the program got opens the game screen long before the next one, which
-    would start a game there."""
+    The key reaches the program only where weston has handed its keyboard to the start screen.
+    On a loaded machine weston at times has not, for good, though its output window has the X
+    focus and the start screen is its only window: Enter pressed again and again goes nowhere.
+    So while the start screen stands alone, still waiting, a click on its plain background (where
+    the program does nothing but let the system move the window, which a click without a motion
+    leaves in place) lets weston activate it, and Enter is pressed again. The gaps are long: a key
+    the program got opens the game screen long before the next one, which would start a game."""
+    output = weston.x11_window()
+    rect = None
     for press in range(presses):
         if press:
-            print(f"     Enter again: after {wait:.0f} s the start screen still waits", flush=True)
+            x.run("xdotool", "windowfocus", "--sync", output, check=False)
+            focused = xs.wait_for(lambda: x.run("xdotool", "getwindowfocus", check=False).strip() == output,
+                                  10.0, 0.05)
+            print(f"     after {wait:.0f} s the start screen still waits (the X focus "
+                  f"{'on' if focused else 'not on'} weston's output): a click on it, Enter again", flush=True)
+            x.run("xdotool", "mousemove", str(start[0] + 40), str(start[1] + 250), "click", "1")
+            # Weston draws its pointer into its pictures: back into the output's corner.
+            x.run("xdotool", "mousemove", str(OUTPUT_W - 2), str(OUTPUT_H - 2))
+            time.sleep(0.5)
         x.run("xdotool", "key", "Return")
         rect = xs.wait_for(lambda: weston.window(proc.pid, GAME_SIZE), wait, 0.1)
         if rect or proc.poll() is not None or not weston.window(proc.pid, START_SIZE):
@@ -160,7 +173,8 @@ def headless(args, checks):
             weiter = play.mean(s.region(left + 140, top + 320, 90, 25))
             return frame, weiter, min(frame) >= 200 and max(frame) - min(frame) <= 8 and weiter[1] > weiter[0] + 60
 
-        # Mapped is not yet drawn: on a loaded machine the first picture may come late.
+        # Weston fades its desktop in as it starts, and on a loaded machine the first picture of
+        # the window may come late: the picture is taken once the start screen shows.
         shot = xs.wait_for(lambda: (s := weston.screenshot()) and start_screen(s)[2] and s, 20.0, 0.2) \
             or weston.screenshot()
         shot.save_png(os.path.join(args.shots, "wayland-headless-start.png"))
@@ -197,7 +211,7 @@ def with_keys(args, checks):
         x.run("xdotool", "mousemove", str(OUTPUT_W - 2), str(OUTPUT_H - 2))
         xs.wait_for(lambda: x.run("xdotool", "getwindowfocus", check=False).strip() == str(output), 10.0, 0.05)
         time.sleep(0.5)
-        rect = hand_over(x, weston, proc)
+        rect = hand_over(x, weston, proc, rect)
         if not checks.check(bool(rect), "Enter hands over: the game screen appears, 654 x 1000",
                             str(weston.toplevels())):
             return
