@@ -331,6 +331,9 @@ int main(int argc, char** argv) {
     game.showMessage = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
     game.minimize = [] { minimieren(); };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    // The aiming guide as kept (or as the command line says, for this run).
+    game.aimingGuide().setOn(chosen(command.guide, preferences.aimingGuide()));
+    game.aimingGuide().keep = [&preferences](bool on) { preferences.setAimingGuide(on); };
     screensUp = true;
     describeForScreenReaders(game);
     watchDisplay();

@@ -79,6 +79,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     for (const QString& o : parser.optionNames()) {
         if (o.endsWith(QLatin1String("shapes"))) result.shapes = !o.startsWith(QLatin1String("no-"));
         if (o.endsWith(QLatin1String("calm"))) result.calm = !o.startsWith(QLatin1String("no-"));
+        if (o.endsWith(QLatin1String("guide"))) result.guide = !o.startsWith(QLatin1String("no-"));
     }
     if (parser.isSet(QStringLiteral("help"))) {
         result.action = CommandLine::Action::Help;
