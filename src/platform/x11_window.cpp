@@ -108,7 +108,7 @@ int widenSendBuffer(int bytes) {
 
 } // namespace kadro::x11
 
-#else
+#elif !defined(Q_OS_WIN) // Windows: windows_window.cpp
 
 namespace kadro::x11 {
 void setBackground(QWidget&, TColor) {}
