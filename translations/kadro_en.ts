@@ -149,6 +149,86 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>kein X-Bildschirm zu öffnen (DISPLAY ist nicht gesetzt)</source>
         <translation>no X display to open (DISPLAY is not set)</translation>
     </message>
+    <message>
+        <source>„--export-history“ und „--import-history“ gehen nur einzeln.</source>
+        <translation>“--export-history” and “--import-history” go one at a time.</translation>
+    </message>
+    <message>
+        <source>Der Dateiname fehlt.</source>
+        <translation>The file name is missing.</translation>
+    </message>
+    <message>
+        <source>ein Anführungszeichen mitten im Feld</source>
+        <translation>a quote in the middle of a field</translation>
+    </message>
+    <message>
+        <source>Zeichen nach dem Anführungszeichen am Ende des Felds</source>
+        <translation>characters after the quote that ends a field</translation>
+    </message>
+    <message>
+        <source>ein Anführungszeichen wird nicht geschlossen</source>
+        <translation>a quote is never closed</translation>
+    </message>
+    <message>
+        <source>die Kopfzeile muss „%1“ sein</source>
+        <translation>the header line must be “%1”</translation>
+    </message>
+    <message>
+        <source>%1 Felder statt 11</source>
+        <translation>%1 fields instead of 11</translation>
+    </message>
+    <message>
+        <source>„%1“ ist keine Zeit nach ISO 8601 mit Zeitzone</source>
+        <translation>“%1” is no ISO 8601 time with a time zone</translation>
+    </message>
+    <message>
+        <source>der Name ist länger als 200 Zeichen</source>
+        <translation>the name is longer than 200 characters</translation>
+    </message>
+    <message>
+        <source>„%1“ ist in der Spalte %2 kein erlaubter Wert</source>
+        <translation>“%1” is not a value the column %2 takes</translation>
+    </message>
+    <message>
+        <source>Der Spielverlauf %1 ist nicht zu gebrauchen: %2</source>
+        <translation>The game history %1 cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>Die Standardausgabe kann nicht geschrieben werden.</source>
+        <translation>Standard output cannot be written.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht geschrieben werden (%2).</source>
+        <translation>%1 cannot be written (%2).</translation>
+    </message>
+    <message>
+        <source>1 Spiel nach %1 geschrieben.</source>
+        <translation>1 game written to %1.</translation>
+    </message>
+    <message>
+        <source>%1 Spiele nach %2 geschrieben.</source>
+        <translation>%1 games written to %2.</translation>
+    </message>
+    <message>
+        <source>%1 gibt es nicht.</source>
+        <translation>%1 does not exist.</translation>
+    </message>
+    <message>
+        <source>%1 ist größer als jeder Spielverlauf (64 MiB).</source>
+        <translation>%1 is larger than any game history (64 MiB).</translation>
+    </message>
+    <message>
+        <source>%1 ist keine lesbare Datei.</source>
+        <translation>%1 is not a file that can be read.</translation>
+    </message>
+    <message>
+        <source>%1, Zeile %2: %3; nichts wurde übernommen.</source>
+        <translation>%1, line %2: %3; nothing was added.</translation>
+    </message>
+    <message>
+        <source>Aus %1: %2 Spiele hinzugefügt, %3 waren schon da.</source>
+        <translation>From %1: %2 games added, %3 were there already.</translation>
+    </message>
 </context>
 <context>
     <name>InfoDocument</name>
@@ -627,6 +707,22 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, wird sie geschlossen (bei der Anzeige „Programmende“ endet KALEIDROP).</source>
         <translation>Starts or stops a game; closes the panel above the board when it is open (the “Goodbye” panel quits KALEIDROP).</translation>
     </message>
+    <message>
+        <source>Zeigt bei offener Anzeige den Spielverlauf mit Statistik.</source>
+        <translation>With the panel open, shows the game history and its statistics.</translation>
+    </message>
+    <message>
+        <source>DATEI</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Schreibt den Spielverlauf als CSV in DATEI und endet.</source>
+        <translation>Writes the game history as CSV to FILE and quits.</translation>
+    </message>
+    <message>
+        <source>Fügt die Spiele aus DATEI dem Spielverlauf hinzu und endet.</source>
+        <translation>Adds the games of FILE to the game history and quits.</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -816,6 +912,89 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Die Info-Datei konnte nicht geöffnet werden. Der zugehörige Button wurde entfernt.</source>
         <translation>The guide could not be opened, so the Info button has been removed.</translation>
+    </message>
+</context>
+<context>
+    <name>kadro::history::StatsWindow</name>
+    <message>
+        <source>KALEIDROP – Spielverlauf</source>
+        <translation>KALEIDROP – Game history</translation>
+    </message>
+    <message>
+        <source>Spielverlauf</source>
+        <translation>Game history</translation>
+    </message>
+    <message>
+        <source>Spiele</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>Gespielte Zeit</source>
+        <translation>Time played</translation>
+    </message>
+    <message>
+        <source>Punkte im Durchschnitt</source>
+        <translation>Average points</translation>
+    </message>
+    <message>
+        <source>Bestes Spiel</source>
+        <translation>Best game</translation>
+    </message>
+    <message>
+        <source>Serie über dem Durchschnitt</source>
+        <translation>Streak above the average</translation>
+    </message>
+    <message>
+        <source>Die fünf Besten</source>
+        <translation>The five best</translation>
+    </message>
+    <message>
+        <source>Punkte</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Sek.</source>
+        <translation>Sec.</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Die Besten der letzten Wochen</source>
+        <translation>The best of the latest weeks</translation>
+    </message>
+    <message>
+        <source>Balken: Punkte eines Spiels · Linie: Mittel aus %1 Spielen</source>
+        <translation>Bars: points of a game · Line: average of %1 games</translation>
+    </message>
+    <message>
+        <source>Anzeige schließen</source>
+        <translation>Close (V, Enter)</translation>
+    </message>
+    <message>
+        <source>1 Spiel</source>
+        <translation>1 game</translation>
+    </message>
+    <message>
+        <source>%1 Spiele</source>
+        <translation>%1 games</translation>
+    </message>
+    <message>
+        <source>Punkte des letzten Spiels</source>
+        <translation>Points of the last game</translation>
+    </message>
+    <message>
+        <source>Punkte der letzten %1 Spiele</source>
+        <translation>Points of the last %1 games</translation>
+    </message>
+    <message>
+        <source>Der Spielverlauf wird nicht geführt.</source>
+        <translation>The game history is not kept.</translation>
+    </message>
+    <message>
+        <source>Noch keine Spiele im Verlauf.</source>
+        <translation>No games in the history yet.</translation>
     </message>
 </context>
 </TS>

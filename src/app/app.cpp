@@ -20,6 +20,7 @@ App::~App() {
     shutdown();
     // Reverse order of creation.
     hints_.reset();
+    stats_.reset();
     form4_.reset();
     form3_.reset();
     form2_.reset();
@@ -83,6 +84,7 @@ void App::start(std::uint32_t seed) {
         form3_->FormShow(visibleScreen());
     };
     form2_->onInfo = [this] { form1_->getinfo(false); };
+    form2_->onStatistics = [this] { showStatistics(); };
     form2_->onInfoKey = [this] { form1_->Info(); };
     form2_->onFormActivate = [this] { noticeTakesTheFocus(); };
     form2_->infoNoticeOpen = [this] { return form4_ && form4_->jetztda(); };
@@ -205,11 +207,29 @@ void App::endNow() {
     if (endRequested_) return;
     endRequested_ = true;
     shared_.ending = true;
+    if (stats_) stats_->hide();
     if (form4_) form4_->hide();
     if (form3_) form3_->hide();
     if (form2_) form2_->hide();
     if (form1_) form1_->hide();
     if (exitLoop) exitLoop(0);
+}
+
+void App::showStatistics() {
+    if (shutDown_ || endRequested_) return;
+    if (!stats_) {
+        stats_ = std::make_unique<history::StatsWindow>();
+        stats_->onClosed = [this] {
+            // The focus goes back to the screen the page stood over.
+            if (QWidget* w = visibleScreen(); w && !endRequested_) {
+                w->raise();
+                w->activateWindow();
+            }
+        };
+    }
+    history::Store* store = history_ ? history_->store() : nullptr;
+    history::openStatistics(*stats_, store, history_ ? history_->problem() : QStringLiteral("no history"),
+                            visibleScreen());
 }
 
 void App::saveList() {

@@ -11,6 +11,8 @@
 #include "key_map/key_map.h"
 #include "keys_panel/keys_panel.h"
 #include "pause/pause.h"
+#include "history/recorder.h"
+#include "history/stats_window.h"
 #include "platform/screen_cursor.h"
 #include "window/hint_window.h"
 
@@ -74,6 +76,13 @@ public:
     // animations under way stop at their next wait with the game as it stands, the loop ends.
     void endNow();
 
+    // The game history the statistics page reads (set before start(); nullptr: none is kept).
+    void setHistory(history::Recorder* recorder) { history_ = recorder; }
+    // The statistics page over the screen in front (the key V on the score panel; a settings
+    // window may open it the same way). It closes with V, Esc, Enter, Space or its button.
+    void showStatistics();
+    history::StatsWindow* statistics() { return stats_.get(); }
+
 private:
     void noticeTakesTheFocus();
     void saveList();
@@ -92,6 +101,8 @@ private:
     keys_panel::KeysPanel* keysGame_ = nullptr;
     bool pausedByKeys_ = false; // the game screen's panel paused the game
     bool active_ = true;        // the application has the focus (as far as it has been told)
+    history::Recorder* history_ = nullptr;
+    std::unique_ptr<history::StatsWindow> stats_;
     QString iniMessage_;
     QSize displaySize_;
     int displayDepth_ = 0;

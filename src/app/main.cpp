@@ -20,6 +20,7 @@
 #include "platform/sound.h"
 #include "platform/x11_window.h"
 #include "history/recorder.h"
+#include "history/transfer.h"
 #include "preferences/preferences.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
@@ -196,12 +197,30 @@ void describeForScreenReaders(App& game) {
     accessibility::describe(game.form2());
 }
 
+// --export-history and --import-history: the history beside the score file, as the game finds
+// it, to or from a CSV file; no display, no lock (the database takes care of a game running).
+int transferHistory(int argc, char** argv, const CommandLine& command) {
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("KALEIDROP"));
+    QCoreApplication::setOrganizationName(QStringLiteral("ZEL-Software"));
+    language::install(core, language::choice(command.language));
+    const ScoreLocation where = locateScoreFile(QCoreApplication::applicationDirPath(), userDataDir());
+    const QString path = history::pathBeside(where.path);
+    const history::Transfer done = command.action == CommandLine::Action::ExportHistory
+                                       ? history::exportHistory(path, command.historyFile)
+                                       : history::importHistory(path, command.historyFile);
+    if (!done.message.isEmpty()) printLine(done.exitCode == 0 ? stdout : stderr, QStringLiteral("kadro: ") + done.message);
+    return done.exitCode;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine command = parseCommandLine(arguments, GetVersion());
+    if (command.action == CommandLine::Action::ExportHistory || command.action == CommandLine::Action::ImportHistory)
+        return transferHistory(argc, argv, command);
     if (command.action != CommandLine::Action::Run) {
         printLine(command.action == CommandLine::Action::Error ? stderr : stdout, command.text);
         return command.exitCode();
@@ -296,6 +315,7 @@ int main(int argc, char** argv) {
     game.shared().resultEntered = [&gameHistory](int number, const history::GameRecord& result) {
         gameHistory.record(number, result);
     };
+    game.setHistory(&gameHistory);
     game.shared().reportError = [](const QString& message) {
         // An end the system asked for has nobody to close a box: the message goes to standard
         // error, and the end goes on.

@@ -85,12 +85,21 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         if (o.endsWith(QLatin1String("calm"))) result.calm = !o.startsWith(QLatin1String("no-"));
         if (o.endsWith(QLatin1String("guide"))) result.guide = !o.startsWith(QLatin1String("no-"));
     }
+    const bool exporting = parser.isSet(QStringLiteral("export-history")),
+               importing = parser.isSet(QStringLiteral("import-history"));
+    if (exporting && importing)
+        return error(say(QT_TRANSLATE_NOOP("CommandLine", "„--export-history“ und „--import-history“ gehen nur "
+                                                          "einzeln.")));
     if (parser.isSet(QStringLiteral("help"))) {
         result.action = CommandLine::Action::Help;
         result.text = keys::helpText(name, languages);
     } else if (parser.isSet(QStringLiteral("version"))) {
         result.action = CommandLine::Action::Version;
         result.text = QStringLiteral("KALEIDROP %1\n").arg(version);
+    } else if (exporting || importing) {
+        result.action = exporting ? CommandLine::Action::ExportHistory : CommandLine::Action::ImportHistory;
+        result.historyFile = parser.value(exporting ? QStringLiteral("export-history") : QStringLiteral("import-history"));
+        if (result.historyFile.isEmpty()) return error(say(QT_TRANSLATE_NOOP("CommandLine", "Der Dateiname fehlt.")));
     }
     return result;
 }

@@ -12,7 +12,8 @@
 namespace kadro {
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    // ExportHistory, ImportHistory: the game history to or from historyFile, without a display.
+    enum class Action { Run, Help, Version, Error, ExportHistory, ImportHistory };
     Action action = Action::Run;
     // What to print before ending: the help, the version line or the error message.
     QString text;
@@ -23,6 +24,8 @@ struct CommandLine {
     // --shapes / --no-shapes, --calm / --no-calm and --guide / --no-guide, when given (the
     // last one counts).
     std::optional<bool> shapes, calm, guide;
+    // --export-history / --import-history: the CSV file.
+    QString historyFile;
 };
 
 // arguments: the whole command line, the program's name first. The game takes --help and

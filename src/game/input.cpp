@@ -34,6 +34,10 @@ void TForm2::FormKeyUp(int key) {
     case 'A':
         PEnde();
         return;
+    case 'V':
+        // The history's statistics, over the panel (not over the program's end panel).
+        if (!Panel1->isHidden() && !endAnnounced_ && onStatistics) onStatistics();
+        return;
     case 'L': laut(); return;
     case 'F': formen(); return;
     case 'M':

@@ -204,6 +204,7 @@ public:
     // How long a window manager may take to minimise before the request counts as ignored.
     static constexpr int kMinimiseCheckMs = 500;
     std::function<void()> onResultShown;      // a game's end and its result are on the panel
+    std::function<void()> onStatistics;       // the key V on the panel: the history's statistics
     std::function<void()> onStoneMoved;       // the stone in play has moved (the aiming guide follows it)
     std::function<void()> onSwitched;         // the sound or the shapes have been switched
     std::function<void()> onGameStarted;      // a new game runs: the last result is no news

@@ -97,7 +97,8 @@ QString nextConnectionName() {
 
 void bindGame(QSqlQuery& q, const GameRecord& r) {
     q.bindValue(QStringLiteral(":ended_at"), r.endedAt.toMSecsSinceEpoch());
-    q.bindValue(QStringLiteral(":player"), r.player);
+    // An empty name is a name: Qt SQL would bind a null string as NULL.
+    q.bindValue(QStringLiteral(":player"), r.player.isNull() ? QStringLiteral("") : r.player);
     q.bindValue(QStringLiteral(":points"), r.points);
     q.bindValue(QStringLiteral(":seconds"), r.seconds);
     q.bindValue(QStringLiteral(":ending"), endingWord(r.ending));

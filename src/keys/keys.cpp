@@ -65,6 +65,8 @@ const QList<Binding>& bindings() {
          QT_TRANSLATE_NOOP("Keys", "Hält das Spiel an; dieselbe Taste lässt es weiterlaufen.")},
         {Screen::Game, "scores", {Qt::Key_B, Qt::Key_P}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.")},
+        {Screen::Game, "statistics", {Qt::Key_V}, false, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Zeigt bei offener Anzeige den Spielverlauf mit Statistik.")},
         {Screen::Game, "sound", {Qt::Key_L}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Schaltet den Ton ein oder aus.")},
         {Screen::Game, "shapes", {Qt::Key_F}, false, nullptr,
@@ -163,6 +165,10 @@ const QList<Option>& options() {
          QT_TRANSLATE_NOOP("Keys", "Zielhilfe, nur bei diesem Start.")},
         {{QStringLiteral("no-guide")}, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Keine Zielhilfe, nur bei diesem Start.")},
+        {{QStringLiteral("export-history")}, QT_TRANSLATE_NOOP("Keys", "DATEI"),
+         QT_TRANSLATE_NOOP("Keys", "Schreibt den Spielverlauf als CSV in DATEI und endet.")},
+        {{QStringLiteral("import-history")}, QT_TRANSLATE_NOOP("Keys", "DATEI"),
+         QT_TRANSLATE_NOOP("Keys", "Fügt die Spiele aus DATEI dem Spielverlauf hinzu und endet.")},
     };
     return all;
 }

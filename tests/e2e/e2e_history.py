@@ -9,7 +9,8 @@ kill the history opens, passes SQLite's integrity check, holds every game seen a
 records. Then SIGTERM in the middle of a game: the program ends with status 0 and the game is
 recorded as ended with the program ("quit"). Last, a FIFO lies where the history belongs: the
 game starts and plays all the same, says once on standard error why the history is not kept,
-and the FIFO is left as it was.
+and the FIFO is left as it was. Between them, V on the score panel opens the statistics page over
+the game screen, and Esc closes it.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 """
@@ -113,8 +114,38 @@ def kills(x, args, checks):
             seen = got
         print(f"kill rounds {rounds}: games in the history {seen}", flush=True)
         checks.check(seen >= rounds // 2, "games were recorded in the kill rounds", str(seen))
+        statistics_page(x, args, checks, game)
     finally:
         game.close()
+
+
+def statistics_page(x, args, checks, game):
+    """B opens the list on the panel, V the statistics page over the game screen; Esc closes the
+    page (and only the page), and the program plays on."""
+    proc, wid = to_game_screen(x, game, os.path.join(args.shots, "statistics.log"))
+    if not checks.check(bool(wid), "the game screen appears (statistics)"):
+        return
+    x.run("xdotool", "key", "b")
+    time.sleep(0.5)
+    x.run("xdotool", "key", "v")
+    page = xs.wait_for(lambda: next((w for w in xs.visible_windows(x, "Spielverlauf") if w != wid), None), 5.0)
+    if not checks.check(bool(page), "V on the panel opens the statistics page"):
+        return
+    time.sleep(0.5)
+    xs.screenshot(x).save_png(os.path.join(args.shots, "statistics.png"))
+    geometry = xs.window_geometry(x, page)
+    checks.check(geometry[2:] == [560, 830] or tuple(geometry[2:]) == (560, 830), "the page has its size",
+                 repr(geometry))
+    game_x = xs.window_geometry(x, wid)
+    checks.check(game_x[0] <= geometry[0] and geometry[0] + geometry[2] <= game_x[0] + game_x[2],
+                 "the page stands over the game screen", f"{geometry} over {game_x}")
+    xs.focus(x, page)
+    x.run("xdotool", "key", "Escape")
+    gone = xs.wait_for(lambda: page not in xs.visible_windows(x, "Spielverlauf"), 5.0)
+    checks.check(gone and proc.poll() is None, "Esc closes the page and the program plays on")
+    proc.send_signal(signal.SIGTERM)
+    xs.exit_status(proc, 10.0)
+    game.proc = None
 
 
 def signal_mid_game(x, args, checks):

@@ -15,7 +15,7 @@ namespace {
 // What a key can change, as far as a test sees it from outside the screen.
 struct Seen {
     bool running, panel, sound, shapes, paused, guided;
-    int stoneY, stones, cursorMoves, cues, ends, minimised, info;
+    int stoneY, stones, cursorMoves, cues, ends, minimised, info, statistics;
     bool operator==(const Seen&) const = default;
 };
 
@@ -34,8 +34,9 @@ protected:
         auto* guide = new aiming::AimingGuide(*form);
         shared.ton = true;
         shared.shapes = false;
-        int ends = 0, minimised = 0, info = 0;
+        int ends = 0, minimised = 0, info = 0, statistics = 0;
         form->onEnd = [&] { ++ends; };
+        form->onStatistics = [&] { ++statistics; };
         form->onMinimize = [&] { ++minimised; };
         form->onInfoKey = [&] { ++info; };
         form->startClick();
@@ -60,10 +61,11 @@ protected:
         const Seen seen{form->running(),      !form->Panel1->isHidden(), shared.ton, shared.shapes,
                         form->paused(),       guide->on(),
                         form->stein->y(),     form->stonesCreated(),      desktop.setCursorCalls - cursorBefore,
-                        int(sound.rec.played().size() - cuesBefore),      ends, minimised, info};
+                        int(sound.rec.played().size() - cuesBefore),      ends, minimised, info, statistics};
         form->onEnd = nullptr;
         form->onMinimize = nullptr;
         form->onInfoKey = nullptr;
+        form->onStatistics = nullptr;
         return seen;
     }
 };

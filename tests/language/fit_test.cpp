@@ -5,6 +5,7 @@
 #include "../app/app_fixture.h"
 #include "controls/farb_button.h"
 #include "controls/pict_btn.h"
+#include "history/stats_window.h"
 #include "language/language.h"
 #include "overlay/plate.h"
 #include "keys_panel/keys_panel.h"
@@ -220,6 +221,68 @@ TEST_P(TextsFit, InTheirControls) {
                                                             "Der zugehörige Button wurde entfernt."));
     fit.label("the information notice", *info.Label2, true, QRect(QPoint(), info.size()), {info.aus});
 
+    // The statistics page with the widest figures a history has, then empty and not kept: every
+    // text inside the page's frame and clear of the other texts, the chart and the close button.
+    {
+        const char* page = "kadro::history::StatsWindow";
+        history::Statistics wide;
+        wide.games = 100000;
+        wide.secondsPlayed = 36000000 - 1;
+        wide.average = 499.95;
+        wide.best = 500;
+        wide.streak = 99999;
+        for (int i = 0; i < 5; ++i) {
+            history::GameRecord r;
+            r.points = 500 - i;
+            r.seconds = 360;
+            r.endedAt = QDateTime(QDate(2027, 12, 28 - i), QTime(12, 0), Qt::UTC);
+            wide.fiveBest.push_back(r);
+        }
+        for (int i = 0; i < history::kWeeks; ++i) wide.weeks.push_back({QDate(2027, 12, 27).addDays(-7 * i), 500, 360, 9});
+        wide.chart.assign(50, 500);
+        wide.moving.assign(50, 500.0);
+        history::StatsWindow w;
+        const QRect inner(kFrame, kFrame, w.width() - 2 * kFrame, w.height() - 2 * kFrame);
+        const auto check = [&](const QString& state) {
+            const auto labels = w.findChildren<Label*>();
+            std::vector<const QWidget*> solid{w.findChild<history::Chart*>()};
+            for (const TPictBtn* b : w.findChildren<TPictBtn*>()) solid.push_back(b);
+            for (const Label* l : labels) {
+                if (l->isHidden() || l->caption().isEmpty()) continue;
+                fit.label(QStringLiteral("the statistics page (%1)").arg(state), *l, false, inner);
+                for (const Label* o : labels)
+                    if (o != l && !o->isHidden() && !o->caption().isEmpty())
+                        fit.check(!l->geometry().intersects(o->geometry()),
+                                  QStringLiteral("\"%1\" overlaps \"%2\"").arg(l->caption(), o->caption()));
+                for (const QWidget* o : solid)
+                    fit.check(!l->geometry().intersects(o->geometry()),
+                              QStringLiteral("\"%1\" overlaps %2").arg(l->caption(), QLatin1String(o->metaObject()->className())));
+            }
+        };
+        w.showFigures(wide);
+        const QStringList texts = w.texts();
+        for (const char* source : {"Spielverlauf", "Spiele", "Gespielte Zeit", "Punkte im Durchschnitt", "Bestes Spiel",
+                                   "Serie über dem Durchschnitt", "Die fünf Besten", "Punkte", "Sek.", "Datum",
+                                   "Die Besten der letzten Wochen"})
+            EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(text(page, source))) << source;
+        EXPECT_TRUE(texts.contains(text(page, "Punkte der letzten %1 Spiele").arg(50)));
+        EXPECT_TRUE(texts.contains(text(page, "Balken: Punkte eines Spiels · Linie: Mittel aus %1 Spielen").arg(10)));
+        EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(text(page, "%1 Spiele").arg(QLocale::system().toString(99999))));
+        check(QStringLiteral("full"));
+        wide.streak = 1;
+        wide.chart.resize(1);
+        wide.moving.resize(1);
+        w.showFigures(wide);
+        EXPECT_TRUE(w.texts().join(QLatin1Char('\n')).contains(text(page, "1 Spiel")));
+        EXPECT_TRUE(w.texts().contains(text(page, "Punkte des letzten Spiels")));
+        check(QStringLiteral("one game"));
+        w.showFigures(history::Statistics());
+        EXPECT_TRUE(w.texts().contains(text(page, "Noch keine Spiele im Verlauf.")));
+        check(QStringLiteral("empty"));
+        w.showFigures(history::Statistics(), QStringLiteral("not kept"));
+        EXPECT_TRUE(w.texts().contains(text(page, "Der Spielverlauf wird nicht geführt.")));
+        check(QStringLiteral("not kept"));
+    }
     // The overlays' texts: the pause sign over the board; the keys panels of both screens, with
     // the names of the keys they put together.
     const auto placed = [&](const std::vector<overlay::PlacedText>& texts) {
@@ -252,7 +315,11 @@ TEST_P(TextsFit, InTheirControls) {
         {"Scores", "Kein Ordner für die Punkteliste gefunden"},
         {"Scores", "Der Ordner %1 für die Punkteliste kann nicht angelegt oder beschrieben werden"},
         {"Scores", ": Punkte und Einstellungen werden nicht gespeichert."},
-        {"Language", "de"},                    {"Pictures", "NEU"}};
+        {"Language", "de"},                    {"Pictures", "NEU"},
+        // The statistics page's title (a window without a title bar or a task-bar entry) and its
+        // close button's tool tip.
+        {"kadro::history::StatsWindow", "KALEIDROP – Spielverlauf"},
+        {"kadro::history::StatsWindow", "Anzeige schließen"}};
     const auto all = catalogueTexts();
     ASSERT_FALSE(all.empty());
     for (const auto& t : all)
