@@ -48,7 +48,7 @@ def start_copy(x, game, env, log):
     return proc, start
 
 
-def watch_unfolding(grabber, wid, seconds=5.0):
+def watch_unfolding(grabber, wid, seconds=30.0):
     """Every frame of the game screen the server has while it unfolds, as (size, white pixels in
     the strips a step adds at the right and at the bottom)."""
     frames = []
@@ -60,8 +60,12 @@ def watch_unfolding(grabber, wid, seconds=5.0):
             if frames and (frames[-1].width, frames[-1].height) != (f.width, f.height):
                 changed = time.monotonic()
             frames.append(f)
-        # Done when the size has stood still for a while (the steps come every 10 ms).
-        if len(frames) > 1 and time.monotonic() - changed > 0.4:
+        # Done when the screen has its final shape and its size has stood still for a while: the
+        # steps come every 10 ms, but a loaded machine may hold one back for longer than that.
+        # Every step before the last is higher for its width than the final 654 x 1000, at any
+        # scale the program runs at (a low screen scales it to more than half).
+        final = f and f.width >= 300 and f.height * GAME_W <= 1.01 * f.width * GAME_H
+        if len(frames) > 1 and final and time.monotonic() - changed > 0.4:
             break
     if not frames:
         return []
@@ -93,6 +97,14 @@ def check_unfolding(x, checks, args, grabber, start, what):
     return wid
 
 
+def glided(x, wid):
+    """The window's geometry once it stands in the middle of the screen (to a pixel or two of
+    rounding at a scale), else None."""
+    g = xs.window_geometry(x, wid)
+    middle = ((x.width - g[2]) / 2, (x.height - g[3]) / 2)
+    return g if abs(g[0] - middle[0]) <= 2 and abs(g[1] - middle[1]) <= 2 else None
+
+
 def with_openbox(width, height, log_dir):
     x = xs.Xvfb(width=width, height=height, log_dir=log_dir)
     wm = xs.spawn(["openbox", "--sm-disable"], env=x.env(), log=os.path.join(log_dir, f"openbox-{width}.log"))
@@ -110,8 +122,9 @@ def unfold_elsewhere(args, checks, game, width, height, what, pointer, **env):
         proc, start = start_copy(x, game, game.env(x, **env), os.path.join(args.shots, f"kadro-{width}.log"))
         if not checks.check(bool(start), f"{what}: the start screen appears"):
             return
-        time.sleep(1.0)  # the glide
-        g = xs.window_geometry(x, start)
+        # The glide ends in the middle of the screen (openbox keeps no room for panels), whatever
+        # the scale; the pointer goes where the start screen has come to rest.
+        g = xs.wait_for(lambda: glided(x, start), 20.0, 0.05) or xs.window_geometry(x, start)
         x.run("xdotool", "mousemove", str(g[0] + g[2] // 2), str(g[1] + g[3] - 10))
         if ctypes.util.find_library("Xfixes"):
             shape = xs.wait_for(lambda: grabber.pointer_shape() == pointer and pointer, 2.0)

@@ -117,6 +117,38 @@ def start_game(weston, game, log):
     return game.proc
 
 
+def hand_over(x, weston, proc, start, presses=3, wait=10.0):
+    """Enter on the start screen (at start, its place); the game screen's place once it is
+    there, else None.
+
+    The key reaches the program only where weston has handed its keyboard to the start screen.
+    On a loaded machine weston at times has not, for good, though its output window has the X
+    focus and the start screen is its only window: Enter pressed again and again goes nowhere.
+    So while the start screen stands alone, still waiting, a click on its plain background (where
+    the program does nothing but let the system move the window, which a click without a motion
+    leaves in place) lets weston activate it, and Enter is pressed again. The gaps are long: a key
+    the program got opens the game screen long before the next one, which would start a game."""
+    output = weston.x11_window()
+    rect = None
+    for press in range(presses):
+        if press:
+            x.run("xdotool", "windowfocus", "--sync", output, check=False)
+            focused = xs.wait_for(lambda: x.run("xdotool", "getwindowfocus", check=False).strip() == output,
+                                  10.0, 0.05)
+            print(f"     after {wait:.0f} s the start screen still waits (the X focus "
+                  f"{'on' if focused else 'not on'} weston's output): a click on it, Enter again", flush=True)
+            x.run("xdotool", "mousemove", str(start[0] + 40), str(start[1] + 250), "click", "1")
+            # Weston draws its pointer into its pictures: back into the output's corner.
+            x.run("xdotool", "mousemove", str(OUTPUT_W - 2), str(OUTPUT_H - 2))
+            time.sleep(0.5)
+        x.run("xdotool", "key", "Return")
+        rect = xs.wait_for(lambda: weston.window(proc.pid, GAME_SIZE), wait, 0.1)
+        if rect or proc.poll() is not None or not weston.window(proc.pid, START_SIZE):
+            break
+    # The start screen has gone: the game screen may still be on its way.
+    return rect or xs.wait_for(lambda: weston.window(proc.pid, GAME_SIZE), wait, 0.1)
+
+
 def inside_output(rect):
     left, top, width, height = rect
     return left >= 0 and top >= 0 and left + width <= OUTPUT_W and top + height <= OUTPUT_H
@@ -133,14 +165,21 @@ def headless(args, checks):
                             str(rect) if rect else f"{weston.toplevels()}, exit status {proc.poll()}"):
             return
         checks.check(inside_output(rect), "headless: weston places it whole in the output", str(rect))
-        time.sleep(0.5)  # its glide, which Wayland does not show, ends meanwhile
-        shot = weston.screenshot()
-        shot.save_png(os.path.join(args.shots, "wayland-headless-start.png"))
         left, top = rect[:2]
-        # The start screen's light frame and its green "Weiter" button.
-        frame = shot.pixel(left + 3, top + 3)
-        weiter = play.mean(shot.region(left + 140, top + 320, 90, 25))
-        checks.check(min(frame) >= 200 and max(frame) - min(frame) <= 8 and weiter[1] > weiter[0] + 60,
+
+        def start_screen(s):
+            """The start screen's light frame and its green "Weiter" button, and whether both show."""
+            frame = s.pixel(left + 3, top + 3)
+            weiter = play.mean(s.region(left + 140, top + 320, 90, 25))
+            return frame, weiter, min(frame) >= 200 and max(frame) - min(frame) <= 8 and weiter[1] > weiter[0] + 60
+
+        # Weston fades its desktop in as it starts, and on a loaded machine the first picture of
+        # the window may come late: the picture is taken once the start screen shows.
+        shot = xs.wait_for(lambda: (s := weston.screenshot()) and start_screen(s)[2] and s, 20.0, 0.2) \
+            or weston.screenshot()
+        shot.save_png(os.path.join(args.shots, "wayland-headless-start.png"))
+        frame, weiter, shown = start_screen(shot)
+        checks.check(shown,
                      "headless: the screenshot shows the start screen",
                      f"frame RGB{frame}, Weiter mean RGB({weiter[0]:.0f},{weiter[1]:.0f},{weiter[2]:.0f})")
         proc.terminate()
@@ -170,15 +209,9 @@ def with_keys(args, checks):
         x.run("xdotool", "windowfocus", "--sync", output)
         # Weston draws its pointer into its pictures: out of the way, in the output's corner.
         x.run("xdotool", "mousemove", str(OUTPUT_W - 2), str(OUTPUT_H - 2))
-        xs.wait_for(lambda: x.run("xdotool", "getwindowfocus", check=False).strip() == str(output), 5.0, 0.05)
+        xs.wait_for(lambda: x.run("xdotool", "getwindowfocus", check=False).strip() == str(output), 10.0, 0.05)
         time.sleep(0.5)
-        x.run("xdotool", "key", "Return")
-        rect = xs.wait_for(lambda: weston.window(proc.pid, GAME_SIZE), 10.0, 0.1)
-        if not rect and weston.window(proc.pid, START_SIZE):
-            # On a loaded machine weston may not have handed its keyboard to the start screen
-            # yet: the key went nowhere and the start screen still waits for it.
-            x.run("xdotool", "key", "Return")
-            rect = xs.wait_for(lambda: weston.window(proc.pid, GAME_SIZE), 20.0, 0.1)
+        rect = hand_over(x, weston, proc, rect)
         if not checks.check(bool(rect), "Enter hands over: the game screen appears, 654 x 1000",
                             str(weston.toplevels())):
             return
@@ -190,7 +223,7 @@ def with_keys(args, checks):
             board = play.share(play.to_window(s, origin).region(*play.PLAY_AREA), play.BOARD_GREEN)
             return s if board == 1.0 else None
 
-        idle = xs.wait_for(idle_ready, 5.0, 0.2) or weston.screenshot()
+        idle = xs.wait_for(idle_ready, 20.0, 0.2) or weston.screenshot()
         idle.save_png(os.path.join(args.shots, "wayland-idle.png"))
         v = play.to_window(idle, origin)
         board = play.share(v.region(*play.PLAY_AREA), play.BOARD_GREEN)
@@ -209,7 +242,7 @@ def with_keys(args, checks):
             changed = play.differing(w.region(*play.POINTS_LABEL), idle_points)
             return (s, colour) if colour is not None and changed >= 20 else None
 
-        found = xs.wait_for(landed, 6.0, 0.1)
+        found = xs.wait_for(landed, 20.0, 0.1)
         shot = found[0] if found else weston.screenshot()
         shot.save_png(os.path.join(args.shots, "wayland-dropped.png"))
         checks.check(bool(found), f"a stone lands in cell ({play.DROP_COLUMN}, {play.DROP_ROW}) and scores",
