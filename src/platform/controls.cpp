@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -285,11 +286,33 @@ void Form::simulateKeyUp(int vkey) {
     if (onKeyUp) onKeyUp(vkey);
 }
 
+namespace {
+// The keys held down now, as the program's windows saw them, each with the time of its last press.
+// With XKB's detectable auto-repeat (x11::reportRealReleasesOnly) a held key repeats as presses
+// alone, which Qt does not mark as repeats; a key held while the focus moves on (Enter hands the
+// start screen over) repeats on the next window. A key is taken as held again only while its
+// presses follow each other closely: a release that went to a window of another kind leaves no
+// key held for long.
+QHash<int, ulong>& heldKeys() {
+    static QHash<int, ulong> held;
+    return held;
+}
+// Longer than any auto-repeat delay a desktop offers between a press and its first repeat.
+constexpr ulong kRepeatWithinMs = 2000;
+} // namespace
+
 bool Form::handleKey(QKeyEvent* e) {
     const int code = virtualKey(e->key());
     if (e->type() == QEvent::KeyPress) {
-        if (!e->isAutoRepeat()) pressed_.insert(e->key());
+        QHash<int, ulong>& held = heldKeys();
+        const auto last = held.constFind(e->key());
+        const bool repeat = e->isAutoRepeat() ||
+                            (last != held.cend() && e->timestamp() >= *last && e->timestamp() - *last <= kRepeatWithinMs);
+        held.insert(e->key(), e->timestamp());
+        if (!repeat) pressed_.insert(e->key());
+        // A held key keeps the key down (the drop goes on); its character counts once.
         if (code && onKeyDown) onKeyDown(code);
+        if (repeat) return true;
         QChar ch;
         if (e->key() == Qt::Key_Escape)
             ch = QChar(27);
@@ -300,8 +323,9 @@ bool Form::handleKey(QKeyEvent* e) {
         if (!ch.isNull() && onKeyPress) onKeyPress(ch);
         return true;
     }
-    // The auto-repeat of a held key sends release/press pairs; only the real release counts,
-    // and only of a key pressed here.
+    // The auto-repeat of a held key sends release/press pairs where the server is not asked
+    // otherwise; only the real release counts, and only of a key pressed here.
+    if (!e->isAutoRepeat()) heldKeys().remove(e->key());
     if (e->isAutoRepeat() || !pressed_.remove(e->key())) return true;
     if (code && onKeyUp) onKeyUp(code);
     return true;

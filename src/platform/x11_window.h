@@ -30,4 +30,12 @@ void skipTaskbar(QWidget& window);
 // no X connection. Never shrinks a larger buffer.
 int widenSendBuffer(int bytes);
 
+// A key held down repeats. By default the X server sends each repeat as a release and a press,
+// and Qt tells those releases from the real one only when the press has already arrived: the
+// others count as releases, so a held key acted again and again. Asks the server (XKB's
+// detectable auto-repeat, on this connection) to repeat a held key as presses alone, so that a
+// release is always the real one. Returns whether the server does so; false without an X
+// connection, without XKB, or built without libxcb-xkb.
+bool reportRealReleasesOnly();
+
 } // namespace kadro::x11
