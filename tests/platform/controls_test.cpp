@@ -309,6 +309,53 @@ TEST(SystemServicesTest, OpeningAMissingDocumentIsRefused) {
     EXPECT_FALSE(services.workArea().isEmpty());
 }
 
+// The output's one voice: a cue from its first sample, a new cue ending the one playing at once,
+// silence before, between and after, and the output never running dry.
+TEST(CueVoiceTest, PlaysOneCueAtATimeFromItsStart) {
+    const auto samples = [](char first, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i) b.append(char(first + i));
+        return b;
+    };
+    const QByteArray a = samples('a', 10), b = samples('A', 6);
+    CueVoice voice;
+    const auto read = [&](qint64 n) { return voice.read(n); };
+    EXPECT_EQ(read(4), QByteArray(4, '\0')); // nothing asked for: silence
+    EXPECT_GT(voice.bytesAvailable(), 4096);
+    voice.play(&a);
+    EXPECT_TRUE(voice.busy());
+    EXPECT_EQ(read(4), a.left(4));
+    voice.play(&b); // cuts a
+    EXPECT_EQ(read(4), b.left(4));
+    EXPECT_EQ(read(6), b.mid(4) + QByteArray(4, '\0')); // its end, then silence
+    EXPECT_FALSE(voice.busy());
+    voice.play(&a);
+    EXPECT_EQ(read(3), a.left(2)); // whole samples only
+    voice.play(nullptr);
+    EXPECT_EQ(read(2), QByteArray(2, '\0'));
+}
+
+TEST(CueVoiceTest, ReadsOnlySixteenBitPcm) {
+    const auto wav = [](quint16 format, quint16 bits, const QByteArray& data) {
+        QByteArray w = "RIFF" + QByteArray(4, '\0') + "WAVEfmt " + QByteArray::fromHex("10000000");
+        const auto u16 = [&](quint16 v) { w.append(char(v & 0xFF)).append(char(v >> 8)); };
+        const auto u32 = [&](quint32 v) { u16(quint16(v & 0xFFFF)); u16(quint16(v >> 16)); };
+        u16(format); u16(1); u32(8000); u32(8000 * bits / 8); u16(bits / 8); u16(bits);
+        w += "data";
+        u32(quint32(data.size()));
+        return w + data;
+    };
+    const QByteArray data(1600, '\x11');
+    const Pcm pcm = wavSamples(wav(1, 16, data));
+    EXPECT_EQ(pcm.samples, data);
+    EXPECT_EQ(pcm.rate, 8000);
+    EXPECT_EQ(pcm.durationMs(), 100);
+    EXPECT_TRUE(wavSamples(wav(1, 8, data)).samples.isEmpty());
+    EXPECT_TRUE(wavSamples(wav(3, 16, data)).samples.isEmpty()); // floating point
+    EXPECT_TRUE(wavSamples(data).samples.isEmpty());
+    EXPECT_EQ(wavSamples(wav(1, 16, data + "x")).samples.size(), 1600); // a half sample at the end
+}
+
 TEST(QtSoundTest, MissingCuesAreSilentAndNeverWait) {
     SimLoop loop;
     QtSound sound(loop, [](const QString&) { return QByteArray(); }, {QStringLiteral("start")});
