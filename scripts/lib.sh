@@ -6,20 +6,22 @@ KADRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages needed to build and run the game.
 KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev libqt6multimedia6 libxcb1-dev libxcb-xkb-dev
+  libqt6sql6-sqlite
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-comfortaa fonts-liberation2)
 # Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools;
 # weston and Qt's Wayland platform; Debian's packaging tools, man and qpdf for the package, the
-# manual page and the information document; a private PulseAudio with its recorder and numpy to
-# find the cues in what it recorded.
+# manual page and the guides (poppler-utils), appstream-compose for the software centre's view; the AT-SPI stack and Orca with speech-dispatcher
+# (which opens a PulseAudio sound device) for the screen reader's tests; PulseAudio's recorder and
+# numpy to find the game's cues in what a private sound server recorded.
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
   desktop-file-utils appstream
   weston qt6-wayland
-  debhelper dpkg-dev lintian man-db qpdf
+  debhelper dpkg-dev lintian man-db qpdf poppler-utils appstream-compose
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-  pulseaudio pulseaudio-utils python3-numpy)
+  orca speech-dispatcher pulseaudio pulseaudio-utils python3-numpy)
 # Extra packages of the fuzz build (preset fuzz): clang with libFuzzer and the sanitizer runtimes.
 KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -4,24 +4,8 @@
 <context>
     <name>Accessibility</name>
     <message>
-        <source>frei</source>
-        <translation>empty</translation>
-    </message>
-    <message>
-        <source>%1. %2, %3 Punkte, %4 Sekunden</source>
-        <translation>%1. %2, %3 points, %4 seconds</translation>
-    </message>
-    <message>
         <source>%1. %2, %3</source>
         <translation>%1. %2, %3</translation>
-    </message>
-    <message>
-        <source>Spiel beendet: %1 Punkte, Platz %2</source>
-        <translation>Game over: %1 points, place %2</translation>
-    </message>
-    <message>
-        <source>Spiel beendet: %1 Punkte</source>
-        <translation>Game over: %1 points</translation>
     </message>
     <message>
         <source>Fallen lassen</source>
@@ -32,7 +16,7 @@
         <translation>Score</translation>
     </message>
     <message>
-        <source>Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten</source>
+        <source>Verbleibende Zeit; Drücken wechselt zwischen Sekunden und Minuten</source>
         <translation>Time left; press to switch between seconds and minutes</translation>
     </message>
     <message>
@@ -49,46 +33,112 @@
     </message>
     <message>
         <source>Titelbild: Animation an oder aus</source>
-        <translation>Title picture: animation on or off</translation>
+        <translation>Title: animation on or off</translation>
     </message>
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
+    <message numerus="yes">
+        <source>%n Punkte</source>
+        <translation>
+            <numerusform>%n point</numerusform>
+            <numerusform>%n points</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1. %2, %3, %4</source>
+        <translation>%1. %2, %3, %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Sekunden</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Platz 1</source>
+        <translation>1st place</translation>
+    </message>
+    <message>
+        <source>Platz 2</source>
+        <translation>2nd place</translation>
+    </message>
+    <message>
+        <source>Platz 3</source>
+        <translation>3rd place</translation>
+    </message>
+    <message>
+        <source>Platz 4</source>
+        <translation>4th place</translation>
+    </message>
+    <message>
+        <source>Platz 5</source>
+        <translation>5th place</translation>
+    </message>
+    <message numerus="yes">
+        <source>Spiel beendet: %n Punkte</source>
+        <translation>
+            <numerusform>Game over: %n point</numerusform>
+            <numerusform>Game over: %n points</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1. Platz frei</source>
+        <translation>%1. No result yet</translation>
+    </message>
+    <message>
+        <source>Formen auf den Steinen</source>
+        <translation>Shapes on the stones (F)</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>%1: %2
+„%1 --help“ zeigt die Optionen.</source>
+        <translation>%1: %2
+Try &apos;%1 --help&apos; for the options.</translation>
+    </message>
+    <message>
+        <source>Unbekannte Option „%1“.</source>
+        <translation>Unknown option &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>„%1“ braucht einen Wert.</source>
+        <translation>Missing value after &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>„%1“ nimmt keinen Wert.</source>
+        <translation>&apos;%1&apos; takes no value.</translation>
+    </message>
+    <message>
+        <source>Unerwartetes Argument „%1“.</source>
+        <translation>Unexpected argument &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unbekannte Sprache „%1“ (%2).</source>
+        <translation>Unknown language &apos;%1&apos; (%2).</translation>
+    </message>
 </context>
 <context>
     <name>InfoDocument</name>
     <message>
-        <source>KALEIDROP  ·  ZEL-Software  ·  Seite %1 von 3</source>
-        <translation>KALEIDROP  ·  ZEL-Software  ·  Page %1 of 3</translation>
-    </message>
-    <message>
-        <source>KALEIDROP – Spielanleitung</source>
-        <translation>KALEIDROP – How to Play</translation>
-    </message>
-    <message>
-        <source>Spielanleitung</source>
-        <translation>How to Play</translation>
-    </message>
-    <message>
         <source>Worum es geht</source>
-        <translation>The game</translation>
-    </message>
-    <message>
-        <source>Über dem Spielfeld pendelt ein farbiger Stein hin und her, abwechselnd ein und zwei Felder breit. Halte die Leertaste (oder die Pfeiltaste nach unten, oder den Dreieck-Knopf unter dem Spielfeld) gedrückt: Der Stein rastet in der nächsten Spalte ein und fällt, bis er auf einem besetzten Feld liegen bleibt. Das Spielfeld hat 9 Spalten und 14 Reihen.</source>
-        <translation>A coloured stone shuttles to and fro above the board, one cell wide and then two by turns. Hold down the space bar (or the down arrow, or the triangle button below the board): the stone snaps into the nearest column and falls until it comes to rest on an occupied cell. The board has 9 columns and 14 rows.</translation>
-    </message>
-    <message>
-        <source>Landet ein Stein auf Steinen seiner eigenen Farbe, verschwindet er mit der ganzen gleichfarbigen Reihe darunter. Spalten, die dabei ihren Halt verlieren, rutschen nach; fällt ein Teil dabei auf seine eigene Farbe, verschwinden beide als Paar.</source>
-        <translation>When a stone lands on stones of its own colour, it vanishes together with the whole run of that colour below it. Columns that lose their support slide down; if a falling part lands on its own colour, both vanish as a pair.</translation>
+        <translation>How the game works</translation>
     </message>
     <message>
         <source>Links neben dem Spielfeld fährt ein Laser auf und ab. Ab und zu trifft er eine Reihe: Ihre Steine werden zu toten Steinen, die zu keiner Farbe passen. Zwei tote Steine, die beim Nachrutschen aufeinandertreffen, verschwinden als Paar.</source>
-        <translation>To the left of the board a laser moves up and down. Now and then it strikes a row: its stones turn into dead stones that match no colour. Two dead stones that meet as a column slides down vanish as a pair.</translation>
+        <translation>A laser moves up and down on the left of the board. Every so often it strikes a row and turns its stones into dead stones, which match no colour. Two dead stones that meet when a column drops vanish as a pair.</translation>
     </message>
     <message>
         <source>pendelnder Stein</source>
-        <translation>shuttling stone</translation>
+        <translation>moving stone</translation>
     </message>
     <message>
         <source>Laser</source>
@@ -104,99 +154,11 @@
     </message>
     <message>
         <source>Ein Spiel dauert 360 Sekunden. Es endet früher, wenn ein Stein in der obersten Reihe liegen bleibt, wenn 500 Punkte erreicht sind oder wenn du es mit dem Knopf „Stop“ (oder der Taste S) beendest.</source>
-        <translation>A game lasts 360 seconds. It ends sooner when a stone comes to rest in the top row, when you reach 500 points, or when you end it with the “Stop” button (or the S key).</translation>
+        <translation>A game lasts 360 seconds. It ends sooner if a stone comes to rest in the top row, if you reach 500 points, or if you stop it with the “Stop” button (or the S key).</translation>
     </message>
     <message>
         <source>Die Tasten</source>
-        <translation>The keys</translation>
-    </message>
-    <message>
-        <source>Leertaste, Pfeil ↓</source>
-        <translation>Space, arrow ↓</translation>
-    </message>
-    <message>
-        <source>gedrückt halten: der Stein fällt (auch mit dem Dreieck-Knopf)</source>
-        <translation>hold down: the stone falls (the triangle button does the same)</translation>
-    </message>
-    <message>
-        <source>S</source>
-        <translation>S</translation>
-    </message>
-    <message>
-        <source>Spiel starten oder stoppen</source>
-        <translation>start or stop a game</translation>
-    </message>
-    <message>
-        <source>N</source>
-        <translation>N</translation>
-    </message>
-    <message>
-        <source>nach dem Ende eines Spiels: neues Spiel (der Knopf zeigt „Neu“)</source>
-        <translation>after a game has ended: a new game (the button reads “New”)</translation>
-    </message>
-    <message>
-        <source>Eingabetaste</source>
-        <translation>Enter</translation>
-    </message>
-    <message>
-        <source>Spiel starten oder stoppen; ist eine Anzeige offen, schließt sie sie</source>
-        <translation>start or stop a game; when a panel is open, close it</translation>
-    </message>
-    <message>
-        <source>B oder P</source>
-        <translation>B or P</translation>
-    </message>
-    <message>
-        <source>Punkteliste zeigen und wieder schließen; ein laufendes Spiel wartet so lange</source>
-        <translation>show or close the high scores; a game in progress waits meanwhile</translation>
-    </message>
-    <message>
-        <source>L</source>
-        <translation>L</translation>
-    </message>
-    <message>
-        <source>Ton ein oder aus</source>
-        <translation>sound on or off</translation>
-    </message>
-    <message>
-        <source>M</source>
-        <translation>M</translation>
-    </message>
-    <message>
-        <source>Fenster minimieren (das Spiel hält an)</source>
-        <translation>minimise the window (the game pauses)</translation>
-    </message>
-    <message>
-        <source>I</source>
-        <translation>I</translation>
-    </message>
-    <message>
-        <source>diese Information öffnen</source>
-        <translation>open this guide</translation>
-    </message>
-    <message>
-        <source>E oder A</source>
-        <translation>E or A</translation>
-    </message>
-    <message>
-        <source>Programm beenden</source>
-        <translation>quit the game</translation>
-    </message>
-    <message>
-        <source>Esc</source>
-        <translation>Esc</translation>
-    </message>
-    <message>
-        <source>Programm sofort beenden, ohne Abschiedston</source>
-        <translation>quit at once, without the farewell sound</translation>
-    </message>
-    <message>
-        <source>Klick auf die Uhr</source>
-        <translation>Click the clock</translation>
-    </message>
-    <message>
-        <source>Zeitanzeige umschalten: Sekunden (245) oder Minuten und Sekunden (4:05)</source>
-        <translation>switch the clock between seconds (245) and minutes and seconds (4:05)</translation>
+        <translation>Keys</translation>
     </message>
     <message>
         <source>Die Punkte</source>
@@ -208,7 +170,7 @@
     </message>
     <message>
         <source>für jedes Feld eines Steins, der liegen bleibt</source>
-        <translation>for every cell of a stone that comes to rest</translation>
+        <translation>for each cell of a stone that comes to rest</translation>
     </message>
     <message>
         <source>3 Punkte</source>
@@ -216,7 +178,7 @@
     </message>
     <message>
         <source>für jedes Feld, das verschwindet</source>
-        <translation>for every cell that vanishes</translation>
+        <translation>for each cell that vanishes</translation>
     </message>
     <message>
         <source>500 Punkte</source>
@@ -232,43 +194,35 @@
     </message>
     <message>
         <source>die Spielzeit; die Uhr läuft ab dem ersten Pendeln des Steins</source>
-        <translation>the length of a game; the clock starts at the stone&apos;s first turn</translation>
+        <translation>the length of a game; the clock starts when the first stone starts moving</translation>
     </message>
     <message>
         <source>Die Punkteliste</source>
-        <translation>The high scores</translation>
+        <translation>High scores</translation>
     </message>
     <message>
         <source>Die fünf besten Ergebnisse bleiben gespeichert, jeweils mit dem Namen des angemeldeten Benutzers, den Punkten und den Sekunden, die das Spiel gedauert hat. Mehr Punkte sind besser; bei gleichen Punkten gewinnt die kürzere Zeit. Nach einem Spiel zeigt die Liste das neue Ergebnis mit einer goldenen Markierung.</source>
-        <translation>The five best results are kept, each with the name of the signed-in user, the points and the seconds the game took. More points are better; on equal points the shorter time wins. After a game the list marks the new result in gold.</translation>
+        <translation>The five best results are kept, each with the name of the user who is logged in, the points and the number of seconds the game took. More points rank higher; on equal points, the shorter game wins. After a game, the list marks the new result in gold.</translation>
     </message>
     <message>
         <source>Tipps</source>
         <translation>Tips</translation>
     </message>
     <message>
-        <source>• Ein Stein auf seiner eigenen Farbe räumt die ganze Farbreihe darunter ab: Baue hohe einfarbige Türme und ernte sie mit einem passenden Stein.</source>
-        <translation>• A stone on its own colour clears the whole run of that colour below it: build tall towers of one colour and harvest them with a matching stone.</translation>
-    </message>
-    <message>
         <source>• Zweifarbige Steine treffen zwei Spalten zugleich; achte auf beide Hälften.</source>
-        <translation>• Two-coloured stones hit two columns at once; mind both halves.</translation>
+        <translation>• A two-colour stone lands in two columns at once; watch both halves.</translation>
     </message>
     <message>
         <source>• Tote Steine passen zu nichts. Lass sie nicht zu hoch werden – zwei von ihnen, die beim Nachrutschen aufeinanderfallen, verschwinden aber als Paar.</source>
-        <translation>• Dead stones match nothing. Don&apos;t let them pile up too high – though two of them that fall onto each other as a column slides down vanish as a pair.</translation>
+        <translation>• Dead stones match nothing, so don&apos;t let them pile up too high – although two of them that fall onto each other when a column drops vanish as a pair.</translation>
     </message>
     <message>
         <source>• Der Laser schießt erst, wenn du Punkte hast, und nie, während ein Stein landet.</source>
-        <translation>• The laser fires only once you have points, and never while a stone is landing.</translation>
+        <translation>• The laser fires only once you have scored, and never while a stone is landing.</translation>
     </message>
     <message>
         <source>Die Knöpfe</source>
-        <translation>The buttons</translation>
-    </message>
-    <message>
-        <source>Programm beenden (E oder A)</source>
-        <translation>quit the game (E or A)</translation>
+        <translation>Buttons</translation>
     </message>
     <message>
         <source>Fenster minimieren (M)</source>
@@ -283,36 +237,319 @@
         <translation>sound on / off (L); grey while the sound is off</translation>
     </message>
     <message>
-        <source>diese Information (I)</source>
-        <translation>this guide (I)</translation>
-    </message>
-    <message>
         <source>die Anzeige über dem Spielfeld schließen (Eingabetaste)</source>
-        <translation>close the panel over the board (Enter)</translation>
-    </message>
-    <message>
-        <source>der Dreieck-Knopf: gedrückt halten, und der Stein fällt (wie die Leertaste)</source>
-        <translation>the triangle button: hold it down and the stone falls (like the space bar)</translation>
-    </message>
-    <message>
-        <source>Start und Fenster</source>
-        <translation>Starting and the windows</translation>
-    </message>
-    <message>
-        <source>Beim Start gleitet das Startfenster in die Mitte des Bildschirms. „Weiter“ (oder die Eingabetaste) öffnet das Spielfenster, „Abbruch“ beendet das Programm, „Info“ öffnet diese Anleitung. Ein Klick auf den Schriftzug hält seine Animation an oder lässt sie wieder laufen; der Lautsprecher schaltet den Ton ein und aus.</source>
-        <translation>When the game starts, the start window glides into the middle of the screen. “Play” (or Enter, or W) opens the game window, “Quit” (or A) ends the program, “Info” (or I) opens this guide. A click on the title stops its animation or sets it going again; the loudspeaker (or L) switches the sound on and off.</translation>
-    </message>
-    <message>
-        <source>Die Fenster haben keinen Rahmen: Du verschiebst sie, indem du mit der Maus auf den Hintergrund oder den Titel drückst und ziehst. Verliert das Programm den Fokus oder wird es minimiert, hält das Spiel an und läuft weiter, sobald du zurückkommst.</source>
-        <translation>The windows have no frame: to move one, press the mouse on its background or its title and drag. When the program loses the focus or is minimised, the game pauses, and it carries on as soon as you come back.</translation>
-    </message>
-    <message>
-        <source>Das Spielfenster ist 1000 Pixel hoch; auf kleineren Bildschirmen weist das Startfenster darauf hin. Ändert sich die Bildschirmeinstellung während des Spiels, beendet sich das Programm geordnet, und die Punkteliste bleibt erhalten.</source>
-        <translation>The game window is 1000 pixels tall; on smaller screens the start window says so. If the display settings change during a game, the program closes in good order and the high scores are kept.</translation>
+        <translation>close the panel above the board (Enter)</translation>
     </message>
     <message>
         <source>Viel Spaß mit KALEIDROP!</source>
         <translation>Have fun with KALEIDROP!</translation>
+    </message>
+    <message>
+        <source>KALEIDROP  ·  ZEL-Software  ·  Seite %1 von %2</source>
+        <translation>KALEIDROP  ·  ZEL-Software  ·  Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>hellgrün: Ring</source>
+        <translation>light green: ring</translation>
+    </message>
+    <message>
+        <source>hellblau: Quadrat</source>
+        <translation>light blue: square</translation>
+    </message>
+    <message>
+        <source>rosa: Dreieck</source>
+        <translation>pink: triangle</translation>
+    </message>
+    <message>
+        <source>gelb: Raute</source>
+        <translation>yellow: diamond</translation>
+    </message>
+    <message>
+        <source>grün: Kreuz</source>
+        <translation>green: cross</translation>
+    </message>
+    <message>
+        <source>magenta: Stern</source>
+        <translation>magenta: star</translation>
+    </message>
+    <message>
+        <source>cyan: Balken</source>
+        <translation>cyan: bar</translation>
+    </message>
+    <message>
+        <source>tot: X</source>
+        <translation>dead: X</translation>
+    </message>
+    <message>
+        <source>Anleitung</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Über dem Spielfeld pendelt ein farbiger Stein hin und her; jeder zweite Stein ist zwei Felder breit. Halte die Leertaste (oder den Pfeil nach unten, oder den Dreieck-Knopf unter dem Spielfeld) gedrückt: Der Stein rastet in der nächsten Spalte ein und fällt, bis er auf einem besetzten Feld liegen bleibt. Das Spielfeld hat 9 Spalten und 14 Reihen.</source>
+        <translation>A coloured stone moves back and forth above the board; every other stone is two cells wide. Hold down the space bar (or the Down arrow, or the triangle button below the board): the stone snaps into the nearest column and falls until it lands on an occupied cell. The board has 9 columns and 14 rows.</translation>
+    </message>
+    <message>
+        <source>Landet ein Stein auf Steinen seiner eigenen Farbe, verschwindet er mit der ganzen gleichfarbigen Säule darunter. Spalten, die dabei ihren Halt verlieren, rutschen nach; fällt ein Teil dabei auf seine eigene Farbe, verschwinden beide als Paar.</source>
+        <translation>When a stone lands on stones of its own colour, it vanishes together with the whole stack of that colour beneath it. Columns that lose their support drop down; if a falling piece lands on its own colour, both vanish as a pair.</translation>
+    </message>
+    <message>
+        <source>Die Tasten sind in jeder Sprache dieselben.</source>
+        <translation>The keys are the same in every language.</translation>
+    </message>
+    <message>
+        <source>• Ein Stein auf seiner eigenen Farbe räumt die ganze gleichfarbige Säule darunter ab: Baue hohe einfarbige Türme und ernte sie mit einem passenden Stein.</source>
+        <translation>• A stone that lands on its own colour clears the whole stack of that colour beneath it: build tall towers of one colour, then clear them with a matching stone.</translation>
+    </message>
+    <message>
+        <source>KALEIDROP beenden (E oder A)</source>
+        <translation>quit KALEIDROP (E or A)</translation>
+    </message>
+    <message>
+        <source>diese Anleitung (I)</source>
+        <translation>this guide (I)</translation>
+    </message>
+    <message>
+        <source>der Dreieck-Knopf: gedrückt halten, und der Stein fällt (wie mit der Leertaste)</source>
+        <translation>the triangle button: hold it down and the stone falls (as with the space bar)</translation>
+    </message>
+    <message>
+        <source>Die Fenster</source>
+        <translation>Windows</translation>
+    </message>
+    <message>
+        <source>Beim Start gleitet das Startfenster in die Mitte des Bildschirms; seine Knöpfe und Tasten stehen oben unter „Startfenster“. Die Fenster haben keinen Rahmen: Du verschiebst sie, indem du mit der Maus auf den Hintergrund oder den Titel drückst und ziehst. Verliert KALEIDROP den Fokus oder wird es minimiert, hält das Spiel an und läuft weiter, sobald du zurückkommst.</source>
+        <translation>When KALEIDROP starts, the start window glides into the middle of the screen; its buttons and keys are listed above under “Start window”. The windows have no frame: to move one, drag it by its background or its title. When KALEIDROP loses the focus or is minimised, the game pauses, and it carries on as soon as you come back.</translation>
+    </message>
+    <message>
+        <source>Das Spielfenster ist 1000 Pixel hoch; auf einem niedrigeren Bildschirm wird alles kleiner gezeichnet, und das Startfenster sagt, warum. Ändert sich die Bildschirmeinstellung während eines Spiels, beendet sich KALEIDROP geordnet, und die Punkteliste bleibt erhalten.</source>
+        <translation>The game window is 1000 pixels tall; on a smaller screen everything is drawn smaller, and the start window tells you why. If the display settings change during a game, KALEIDROP shuts down cleanly and keeps the high scores.</translation>
+    </message>
+    <message>
+        <source>Für alle spielbar</source>
+        <translation>Playable for everyone</translation>
+    </message>
+    <message>
+        <source>Formen auf den Steinen</source>
+        <translation>Shapes on the stones</translation>
+    </message>
+    <message>
+        <source>Manche der sieben Farben sind schwer auseinanderzuhalten. Mit der Taste F trägt jede Farbe eine eigene Form auf ihren Steinen, in der Bahn, im Fallen und auf dem Spielfeld, auch im Startfenster; tote Steine tragen ein X. F schaltet die Formen sofort ein oder aus, und KALEIDROP merkt sich die Wahl für den nächsten Start. Die Regeln und die Punkte bleiben dieselben.</source>
+        <translation>Some of the seven colours are hard to tell apart. Press F and each colour carries a shape of its own on its stones – moving, falling and on the board, and in the start window too; dead stones carry an X. F turns the shapes on or off at once, and KALEIDROP remembers your choice for next time. The rules and the scoring stay the same.</translation>
+    </message>
+    <message>
+        <source>Ruhige Effekte</source>
+        <translation>Calm effects</translation>
+    </message>
+    <message>
+        <source>Wünscht der Desktop weniger Bewegung (in GNOME: Animationen aus; in KDE: die Animationsgeschwindigkeit ganz langsam), zeichnet KALEIDROP seine Effekte ruhig: Die Sterne funkeln nicht, das Band in der Bahn steht still, und der kurze Strahl des Lasers bleibt weg; die getroffene Reihe zeigt trotzdem, was geschehen ist. Dann blinkt nichts öfter als dreimal in der Sekunde. Das Spiel selbst bleibt dasselbe.</source>
+        <translation>If the desktop asks for less motion (in GNOME: animations off; in KDE: the animation speed at its slowest), KALEIDROP draws its effects calmly: the stars stop twinkling, the band in the lane keeps still and the laser&apos;s short beam is left out; the struck row still shows what happened. Nothing then flashes more than three times a second. The game itself stays the same.</translation>
+    </message>
+    <message>
+        <source>Screenreader</source>
+        <translation>Screen readers</translation>
+    </message>
+    <message>
+        <source>Ein Screenreader (etwa Orca) liest jeden Knopf, die Uhr, die Punkte und die Punkteliste vor und sagt das Ergebnis eines Spiels an.</source>
+        <translation>A screen reader (such as Orca) reads out every button, the clock, the score and the high scores, and announces the result of each game.</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Den Ton und die Zeitanzeige speichert KALEIDROP mit der Punkteliste in der Datei KD_MRK in deinem Datenordner (unter Linux ~/.local/share/ZEL-Software/KALEIDROP). Die Formen merkt es sich in einer eigenen Einstellungsdatei, ~/.config/ZEL-Software/KALEIDROP.conf (unter Windows im Ordner %LOCALAPPDATA%\ZEL-Software); sie wird nur geschrieben, wenn du eine Einstellung änderst. Löschst du sie, gelten wieder die Voreinstellungen.</source>
+        <translation>KALEIDROP keeps the sound setting and the clock format with the high scores in the file KD_MRK in your data folder (on Linux, ~/.local/share/ZEL-Software/KALEIDROP). It remembers the shapes in a settings file of its own, ~/.config/ZEL-Software/KALEIDROP.conf (on Windows, in the folder %LOCALAPPDATA%\ZEL-Software); that file is written only when you change a setting. Delete it to go back to the defaults.</translation>
+    </message>
+    <message>
+        <source>KALEIDROP spricht die Sprache des Desktops, wenn es sie kann (Deutsch oder Englisch), sonst Deutsch.</source>
+        <translation>KALEIDROP speaks the desktop&apos;s language if it can (English or German), and German otherwise.</translation>
+    </message>
+    <message>
+        <source>Die Befehlszeile</source>
+        <translation>The command line</translation>
+    </message>
+    <message>
+        <source>Wer KALEIDROP aus einem Terminal startet („kadro“), kann ihm diese Optionen mitgeben; „kadro --help“ zeigt sie auch dort:</source>
+        <translation>If you start KALEIDROP from a terminal (“kadro”), you can give it these options; “kadro --help” lists them there too:</translation>
+    </message>
+    <message>
+        <source>KALEIDROP – Anleitung</source>
+        <translation>KALEIDROP – Guide</translation>
+    </message>
+</context>
+<context>
+    <name>Keys</name>
+    <message>
+        <source>„Weiter“: öffnet das Spielfenster.</source>
+        <translation>“Play”: opens the game window.</translation>
+    </message>
+    <message>
+        <source>„Abbruch“: beendet KALEIDROP.</source>
+        <translation>“Quit”: quits KALEIDROP.</translation>
+    </message>
+    <message>
+        <source>Beendet KALEIDROP sofort, ohne Abschiedston.</source>
+        <translation>Quits KALEIDROP at once, without the farewell sound.</translation>
+    </message>
+    <message>
+        <source>Schaltet den Ton ein oder aus.</source>
+        <translation>Turns the sound on or off.</translation>
+    </message>
+    <message>
+        <source>„Info“: öffnet die Anleitung.</source>
+        <translation>“Info”: opens the guide.</translation>
+    </message>
+    <message>
+        <source>Klick auf den Schriftzug</source>
+        <translation>Click on the title</translation>
+    </message>
+    <message>
+        <source>Hält seine Animation an oder lässt sie wieder laufen.</source>
+        <translation>Stops its animation or starts it again.</translation>
+    </message>
+    <message>
+        <source>Der Stein fällt (wie mit dem Dreieck-Knopf unter dem Spielfeld).</source>
+        <translation>Drops the stone (as the triangle button below the board does).</translation>
+    </message>
+    <message>
+        <source>Startet oder stoppt ein Spiel.</source>
+        <translation>Starts or stops a game.</translation>
+    </message>
+    <message>
+        <source>Startet nach dem Ende eines Spiels ein neues (der Knopf zeigt „Neu“).</source>
+        <translation>Starts a new game once a game is over (the button shows “New”).</translation>
+    </message>
+    <message>
+        <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, schließt sie sie (die Anzeige „Programmende“ beendet KALEIDROP).</source>
+        <translation>Starts or stops a game; closes the panel above the board when it is open (the “Goodbye” panel quits KALEIDROP).</translation>
+    </message>
+    <message>
+        <source>Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.</source>
+        <translation>Shows or closes the high scores; a game in progress waits meanwhile.</translation>
+    </message>
+    <message>
+        <source>Schaltet die Formen auf den Steinen ein oder aus; die Wahl bleibt für den nächsten Start gespeichert.</source>
+        <translation>Turns the shapes on the stones on or off; the choice is kept for next time.</translation>
+    </message>
+    <message>
+        <source>Minimiert das Fenster; das Spiel hält so lange an.</source>
+        <translation>Minimises the window; the game pauses meanwhile.</translation>
+    </message>
+    <message>
+        <source>Öffnet die Anleitung.</source>
+        <translation>Opens the guide.</translation>
+    </message>
+    <message>
+        <source>Beendet KALEIDROP.</source>
+        <translation>Quits KALEIDROP.</translation>
+    </message>
+    <message>
+        <source>Klick auf die Uhr</source>
+        <translation>Click on the clock</translation>
+    </message>
+    <message>
+        <source>Schaltet die Zeitanzeige um: Sekunden (245) oder Minuten und Sekunden (4:05).</source>
+        <translation>Switches the clock between seconds (245) and minutes and seconds (4:05).</translation>
+    </message>
+    <message>
+        <source>Zeigt die Optionen und endet.</source>
+        <translation>Show the options and exit.</translation>
+    </message>
+    <message>
+        <source>Zeigt die Version und endet.</source>
+        <translation>Show the version and exit.</translation>
+    </message>
+    <message>
+        <source>SPRACHE</source>
+        <translation>LANGUAGE</translation>
+    </message>
+    <message>
+        <source>Formen auf den Steinen, nur bei diesem Start (die Taste F schaltet sie um und merkt sich die Wahl).</source>
+        <translation>Shapes on the stones, for this run only (the key F switches them and remembers the choice).</translation>
+    </message>
+    <message>
+        <source>Keine Formen auf den Steinen, nur bei diesem Start.</source>
+        <translation>No shapes on the stones, for this run only.</translation>
+    </message>
+    <message>
+        <source>Ruhige Effekte: nichts blinkt, die Sterne und das Band stehen still (ohne diese Option: wie es der Desktop wünscht).</source>
+        <translation>Calm effects: nothing flashes, the stars and the band keep still (without this option: as the desktop asks).</translation>
+    </message>
+    <message>
+        <source>Alle Effekte, was immer der Desktop wünscht.</source>
+        <translation>All effects, whatever the desktop asks.</translation>
+    </message>
+    <message>
+        <source>Startfenster</source>
+        <translation>Start window</translation>
+    </message>
+    <message>
+        <source>Spielfenster</source>
+        <translation>Game window</translation>
+    </message>
+    <message>
+        <source>Leertaste</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Pfeil nach unten</source>
+        <translation>Down arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil nach oben</source>
+        <translation>Up arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil nach links</source>
+        <translation>Left arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil nach rechts</source>
+        <translation>Right arrow</translation>
+    </message>
+    <message>
+        <source>Eingabetaste</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>%1 oder %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>%1, gedrückt gehalten</source>
+        <translation>%1, held down</translation>
+    </message>
+    <message>
+        <source>KALEIDROP, ein Farbenpuzzle: Lass den pendelnden Stein auf Steine seiner eigenen Farbe fallen.</source>
+        <translation>KALEIDROP, a colour puzzle game: drop the shuttling stone onto stones of its own colour.</translation>
+    </message>
+    <message>
+        <source>Aufruf: %1 [Option ...]</source>
+        <translation>Usage: %1 [option ...]</translation>
+    </message>
+    <message>
+        <source>Optionen:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>Die Tasten nennen „man kadro“ und die Anleitung (Taste I).</source>
+        <translation>The keys are listed in “man kadro” and in the guide (key I).</translation>
+    </message>
+    <message>
+        <source>Zeigt die Texte in SPRACHE (%1) statt in der Sprache des Desktops.</source>
+        <translation>Use LANGUAGE (%1) instead of the desktop&apos;s language.</translation>
+    </message>
+    <message>
+        <source>Taste oder Klick</source>
+        <translation>Key or click</translation>
+    </message>
+    <message>
+        <source>Aktion</source>
+        <translation>Action</translation>
     </message>
 </context>
 <context>
@@ -457,7 +694,7 @@
     </message>
     <message>
         <source>Sek.</source>
-        <translation>Sec.</translation>
+        <translation>Time</translation>
     </message>
     <message>
         <source>Anzeige schließen</source>
@@ -480,7 +717,7 @@
     </message>
     <message>
         <source>Das Programm muss leider</source>
-        <translation>Sorry, the program</translation>
+        <translation>Sorry, the game</translation>
     </message>
     <message>
         <source>beendet werden!</source>
@@ -491,7 +728,7 @@
     <name>kadro::TForm4</name>
     <message>
         <source>Die Info-Datei konnte nicht geöffnet werden. Der zugehörige Button wurde entfernt.</source>
-        <translation>The info file could not be opened. Its button has been removed.</translation>
+        <translation>The guide could not be opened, so the Info button has been removed.</translation>
     </message>
 </context>
 </TS>

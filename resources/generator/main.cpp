@@ -172,8 +172,20 @@ int main(int argc, char** argv) {
         files.insert(name, pdf);
         return true;
     };
-    if (!insertDocument("KD_INFO.pdf")) return 1;
+    // The sources' language (German) has a catalogue of its own only for the plural forms: the
+    // German document is made with it, and no other document of its own.
+    const auto sourceCatalogue = [](const QString& path) {
+        return QFileInfo(path).completeBaseName().section('_', 1) == QLatin1String("de");
+    };
+    {
+        QTranslator german;
+        for (const QString& path : catalogues)
+            if (sourceCatalogue(path) && german.load(path)) QCoreApplication::installTranslator(&german);
+        if (!insertDocument("KD_INFO.pdf")) return 1;
+        QCoreApplication::removeTranslator(&german);
+    }
     for (const QString& path : catalogues) {
+        if (sourceCatalogue(path)) continue;
         QTranslator language;
         if (!language.load(path)) {
             std::fprintf(stderr, "kadro-assets: cannot read the catalogue %s\n", qPrintable(path));

@@ -15,6 +15,18 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+#include <functional>
+
+#if defined(KADRO_ATSPI)
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QtGui/private/qspiaccessiblebridge_p.h>
+#endif
 
 namespace kadro::accessibility {
 
@@ -23,12 +35,17 @@ namespace {
 // What a control is for a screen reader, as a dynamic property of the widget.
 const char* const kKind = "kadroAccessible";
 const QString kButton = QStringLiteral("button"), kOut = QStringLiteral("out"),
-              kPressableText = QStringLiteral("pressable text");
+              kPressableText = QStringLiteral("pressable text"), kAlert = QStringLiteral("alert");
 
 // What a screen reader says, translatable in the context "Accessibility".
 struct Words {
     Q_DECLARE_TR_FUNCTIONS(Accessibility)
 };
+
+// "1 Punkt", "312 Punkte": a count with its plural form.
+QString points(int n) {
+    return Words::tr("%n Punkte", nullptr, n);
+}
 
 QString kindOf(const QObject* o) { return o->property(kKind).toString(); }
 
@@ -38,6 +55,7 @@ struct ListLabels {
 };
 struct StatusLine {
     QString name, text;
+    bool shown = false; // an announcement is showing
 };
 // Set by describe() before any screen reader asks; kept while their widgets live.
 QHash<const QObject*, ListLabels>& lists() {
@@ -46,6 +64,27 @@ QHash<const QObject*, ListLabels>& lists() {
 }
 QHash<const QObject*, StatusLine>& statuses() {
     static QHash<const QObject*, StatusLine> all;
+    return all;
+}
+// The keys that press a control and, for a switch, whether it is on; asked whenever a screen
+// reader asks, since both follow the game (the start button's key is that of its words).
+struct Extra {
+    std::function<QString()> keys;
+    std::function<bool()> on;
+};
+// A switch only in the tree, for what has a key but no control of its own on the screen.
+struct TreeSwitch {
+    QString name, key;
+    std::function<QRect()> area; // where on the screen it acts, in screen coordinates
+    std::function<bool()> on;
+    std::function<void()> press;
+};
+QHash<const QObject*, TreeSwitch>& treeSwitches() {
+    static QHash<const QObject*, TreeSwitch> all;
+    return all;
+}
+QHash<const QObject*, Extra>& extras() {
+    static QHash<const QObject*, Extra> all;
     return all;
 }
 template <class Entry> void forget(QHash<const QObject*, Entry>& entries, QObject* o) {
@@ -90,8 +129,20 @@ class Control : public QAccessibleWidget {
 public:
     Control(QWidget* w, QAccessible::Role r) : QAccessibleWidget(w, r) {}
     QAccessible::Role role() const override {
+        // A switch: Qt's AT-SPI bridge has no toggle button, and a check box is what a screen
+        // reader reads with its state ("on", "off").
+        if (extras().value(widget()).on) return QAccessible::CheckBox;
         if (qobject_cast<const Image*>(widget())) return kindOf(widget()) == kButton ? QAccessible::Button : QAccessible::Graphic;
+        if (kindOf(widget()) == kAlert) return QAccessible::AlertMessage;
         return QAccessibleWidget::role();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (const auto on = extras().value(widget()).on) {
+            s.checkable = true;
+            s.checked = on();
+        }
+        return s;
     }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
@@ -109,6 +160,12 @@ public:
         else
             QAccessibleWidget::doAction(action);
     }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (!pressable() || action != pressAction()) return QAccessibleWidget::keyBindingsForAction(action);
+        const auto keys = extras().value(widget()).keys;
+        const QString key = keys ? keys() : QString();
+        return key.isEmpty() ? QStringList{} : QStringList{key};
+    }
 private:
     bool pressable() const {
         const QString kind = kindOf(widget());
@@ -116,6 +173,20 @@ private:
                kind == kButton || kind == kPressableText;
     }
 };
+
+// Not in the tree: a text's shadow, a backdrop, a picture nobody presses, the play area (drawn,
+// not told), the labels a list reads as its places. Their events are not passed on either, so
+// that a screen reader hears of every object once.
+bool leftOut(const QObject* o) {
+    if (!o) return false;
+    const QString kind = kindOf(o);
+    if (kind == kOut) return true;
+    if (kind.isEmpty() && (qobject_cast<const Image*>(o) || qobject_cast<const SpriteCanvas*>(o))) return true;
+    if (const auto it = lists().constFind(o->parent()); it != lists().constEnd())
+        for (std::size_t i = 0; i < 5; ++i)
+            if (o == it->names[i] || o == it->scores[i]) return true;
+    return false;
+}
 
 // An object of the tree without a widget of its own, shown while its owner is.
 class Virtual : public QAccessibleInterface {
@@ -182,13 +253,11 @@ public:
         QString who = name->caption();
         who.remove(QRegularExpression(QStringLiteral("^\\d+\\s+"))).remove(QRegularExpression(QStringLiteral("\\.+$")));
         who = who.trimmed();
-        if (who.isEmpty()) who = Words::tr("frei");
+        if (who.isEmpty()) return Words::tr("%1. Platz frei").arg(place_ + 1); // nobody's result yet
         if (parts.size() == 2)
-            return Words::tr("%1. %2, %3 Punkte, %4 Sekunden")
+            return Words::tr("%1. %2, %3, %4")
                 .arg(place_ + 1)
-                .arg(who)
-                .arg(parts[0].toInt())
-                .arg(parts[1].toInt());
+                .arg(who, points(parts[0].toInt()), Words::tr("%n Sekunden", nullptr, parts[1].toInt()));
         return Words::tr("%1. %2, %3").arg(place_ + 1).arg(who, score->caption());
     }
     QRect rect() const override {
@@ -236,6 +305,48 @@ public:
     }
     QRect rect() const override { return globalRect(owner_); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
+    // Shown while it tells something: a screen reader speaks a notification when it shows.
+    QAccessible::State state() const override {
+        QAccessible::State s = Virtual::state();
+        s.invisible = s.invisible || !statuses().value(owner_).shown;
+        return s;
+    }
+};
+
+// A switch without a control on the screen: a check box with its state, pressed by its action.
+class Switch : public Virtual, public QAccessibleActionInterface {
+public:
+    using Virtual::Virtual;
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_.data()); }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && owner_ ? treeSwitches().value(owner_).name : QString();
+    }
+    QRect rect() const override {
+        const auto area = owner_ ? treeSwitches().value(owner_).area : nullptr;
+        return area ? area() : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
+    QAccessible::State state() const override {
+        QAccessible::State s = Virtual::state();
+        s.readOnly = false;
+        s.checkable = true;
+        const auto on = owner_ ? treeSwitches().value(owner_).on : nullptr;
+        s.checked = on && on();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != pressAction() || !owner_ || !owner_->isVisible()) return;
+        if (const auto press = treeSwitches().value(owner_).press) press();
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action != pressAction() || !owner_) return {};
+        const QString key = treeSwitches().value(owner_).key;
+        return key.isEmpty() ? QStringList{} : QStringList{key};
+    }
 };
 
 // A window or a panel: its controls, without those left out, and what it has beyond them.
@@ -255,16 +366,6 @@ public:
     }
 
 private:
-    bool leftOut(const QObject* o) const {
-        const QString kind = kindOf(o);
-        if (kind == kOut) return true;
-        // Pictures nobody presses are decoration; the play area is drawn, not told.
-        if (kind.isEmpty() && (qobject_cast<const Image*>(o) || qobject_cast<const SpriteCanvas*>(o))) return true;
-        if (const auto it = lists().constFind(widget()); it != lists().constEnd())
-            for (std::size_t i = 0; i < 5; ++i)
-                if (o == it->names[i] || o == it->scores[i]) return true;
-        return false;
-    }
     QList<QAccessibleInterface*> kids() const {
         QList<QAccessibleInterface*> out;
         for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
@@ -276,6 +377,10 @@ private:
             listMade_ = true;
             extras_.push_back(QAccessible::registerAccessibleInterface(new ScoreList(widget())));
         }
+        if (!switchMade_ && treeSwitches().contains(widget())) {
+            switchMade_ = true;
+            extras_.push_back(QAccessible::registerAccessibleInterface(new Switch(widget())));
+        }
         if (!statusMade_ && statuses().contains(widget())) {
             statusMade_ = true;
             extras_.push_back(QAccessible::registerAccessibleInterface(new Status(widget())));
@@ -284,7 +389,7 @@ private:
         return out;
     }
     mutable std::vector<QAccessible::Id> extras_;
-    mutable bool listMade_ = false, statusMade_ = false;
+    mutable bool listMade_ = false, statusMade_ = false, switchMade_ = false;
 };
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
@@ -300,19 +405,135 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     return nullptr;
 }
 
+// Qt's AT-SPI bridge tells a screen reader only that an object is showing or not, never that it
+// is visible. A screen reader that read a control's states while its screen was hidden (a label
+// that changed its text then) keeps it as not visible, and its review of the screen leaves it out
+// for good. So the visible state goes out beside each showing, on the bridge's own connection
+// (the object's path is the bridge's: its id).
+void tellVisible(QAccessibleInterface* iface, bool visible) {
+#if defined(KADRO_ATSPI)
+    QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration();
+    auto* bridge = integration ? dynamic_cast<QSpiAccessibleBridge*>(integration->accessibility()) : nullptr;
+    if (!bridge || !iface || !iface->isValid()) return;
+    const QDBusConnection bus = bridge->dBusConnection();
+    if (!bus.isConnected()) return;
+    QDBusMessage m = QDBusMessage::createSignal(
+        QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface)),
+        QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+    QDBusArgument application;
+    application.beginStructure();
+    application << bus.baseService() << QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"));
+    application.endStructure();
+    m << QStringLiteral("visible") << int(visible) << 0 << QVariant::fromValue(QDBusVariant(0))
+      << QVariant::fromValue(application);
+    bus.send(m);
+#else
+    Q_UNUSED(iface);
+    Q_UNUSED(visible);
+#endif
+}
+
+// Where the events go once they have passed: the platform's bridge, or what a test listens with.
+QAccessible::UpdateHandler& passOn() {
+    static QAccessible::UpdateHandler handler = nullptr;
+    return handler;
+}
+void deliver(QAccessibleEvent* e) {
+    if (passOn()) {
+        passOn()(e);
+        return;
+    }
+    if (QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration())
+        if (QPlatformAccessibility* a = integration->accessibility()) a->notifyAccessibilityUpdate(e);
+}
+
+// Every event on its way to the screen reader: none for objects left out of the tree, the
+// visible state beside each showing, and the objects without widgets of their own (the list's
+// places, the status line) shown and hidden with their owner.
+void update(QAccessibleEvent* e) {
+    QObject* o = e->object();
+    if (leftOut(o)) return;
+    const bool shows = e->type() == QAccessible::ObjectShow, hides = e->type() == QAccessible::ObjectHide;
+    QAccessibleInterface* iface = (shows || hides) ? e->accessibleInterface() : nullptr;
+    if (shows) tellVisible(iface, true);
+    deliver(e);
+    if (hides) tellVisible(iface, false);
+    if (!iface || !o) return;
+    std::vector<QAccessibleInterface*> owned;
+    const std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* parent) {
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (QAccessibleInterface* c = parent->child(i); c && !c->object()) {
+                owned.push_back(c);
+                collect(c);
+            }
+    };
+    collect(iface);
+    for (QAccessibleInterface* c : owned) {
+        if (shows && c->state().invisible) continue; // a status line with nothing to tell
+        QAccessibleEvent ev(c, e->type());
+        update(&ev);
+    }
+}
+
+Extra& extraOf(QWidget* w) {
+    if (!extras().contains(w)) forget(extras(), w);
+    return extras()[w];
+}
+
 } // namespace
 
 void install() {
     static bool installed = false;
-    if (installed) return;
+    if (!installed) QAccessible::installFactory(&factory);
     installed = true;
-    QAccessible::installFactory(&factory);
+    QAccessible::installUpdateHandler(&update);
+}
+
+void passEventsTo(QAccessible::UpdateHandler handler) {
+    install();
+    passOn() = handler;
 }
 
 void pressable(QWidget* picture, const QString& name) {
     picture->setProperty(kKind, kButton);
     if (!name.isEmpty()) picture->setAccessibleName(name);
 }
+
+void keys(QWidget* control, std::function<QString()> keys) { extraOf(control).keys = std::move(keys); }
+void keys(QWidget* control, const QString& key) {
+    keys(control, [key] { return key; });
+}
+
+void toggle(QWidget* control, std::function<bool()> on) { extraOf(control).on = std::move(on); }
+
+void switched(QWidget* control) {
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent e(control, changed);
+    QAccessible::updateAccessibility(&e);
+}
+
+void treeSwitch(QWidget* window, std::function<QRect()> area, const QString& name, const QString& key,
+                std::function<bool()> on, std::function<void()> press) {
+    if (!treeSwitches().contains(window)) forget(treeSwitches(), window);
+    treeSwitches().insert(window, TreeSwitch{name, key, std::move(area), std::move(on), std::move(press)});
+}
+
+void treeSwitched(QWidget* window) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(window);
+    for (int i = form ? form->childCount() - 1 : -1; i >= 0; --i)
+        if (QAccessibleInterface* c = form->child(i); c && c->role() == QAccessible::CheckBox && !c->object()) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent e(c, changed);
+            QAccessible::updateAccessibility(&e);
+            return;
+        }
+}
+
+void alert(QWidget* notice) { notice->setProperty(kKind, kAlert); }
 
 void leaveOut(QWidget* w) { w->setProperty(kKind, kOut); }
 
@@ -343,19 +564,32 @@ void announce(QWidget* window, const QString& text) {
     const auto it = statuses().find(window);
     if (it == statuses().end()) return;
     it->text = text;
-    // Qt 6.4 has no announcement of its own: the status line changes its name and description,
-    // which screen readers read out.
+    // Qt 6.4 has no announcement of its own, and a screen reader speaks the changes of the name
+    // of the object it is at only. The status line is a notification that shows when it has
+    // something to tell (what a screen reader speaks wherever it is), hidden first when it still
+    // showed the last announcement; its name and description change before, for the readers
+    // that follow changes instead.
     QAccessibleInterface* form = QAccessible::queryAccessibleInterface(window);
-    if (!form) return;
-    for (int i = form->childCount() - 1; i >= 0; --i) {
-        QAccessibleInterface* c = form->child(i);
-        if (!c || c->role() != QAccessible::Notification || c->object()) continue;
-        for (QAccessible::Event e : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
-            QAccessibleEvent ev(c, e);
-            QAccessible::updateAccessibility(&ev);
-        }
+    QAccessibleInterface* line = nullptr;
+    for (int i = form ? form->childCount() - 1 : -1; i >= 0 && !line; --i)
+        if (QAccessibleInterface* c = form->child(i); c && c->role() == QAccessible::Notification && !c->object()) line = c;
+    if (!line) {
+        it->shown = true;
         return;
     }
+    if (it->shown) {
+        QAccessibleEvent hidden(line, QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&hidden);
+    }
+    it->shown = false;
+    for (QAccessible::Event e : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+        QAccessibleEvent ev(line, e);
+        QAccessible::updateAccessibility(&ev);
+    }
+    it->shown = true;
+    if (!window->isVisible()) return;
+    QAccessibleEvent shown(line, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 QString resultText(const TForm2& g) {
@@ -367,8 +601,13 @@ QString resultText(const TForm2& g) {
     if (!g.gewinn->isHidden())
         for (std::size_t i = 0; i < 5; ++i)
             if (g.PTl[i]->y() - kGewinnAbove == g.gewinn->y()) place = int(i) + 1;
-    QString text = place ? Words::tr("Spiel beendet: %1 Punkte, Platz %2").arg(digits.toInt()).arg(place)
-                         : Words::tr("Spiel beendet: %1 Punkte").arg(digits.toInt());
+    // The place in words of its own: English says "2nd place".
+    static const char* const places[] = {
+        QT_TRANSLATE_NOOP("Accessibility", "Platz 1"), QT_TRANSLATE_NOOP("Accessibility", "Platz 2"),
+        QT_TRANSLATE_NOOP("Accessibility", "Platz 3"), QT_TRANSLATE_NOOP("Accessibility", "Platz 4"),
+        QT_TRANSLATE_NOOP("Accessibility", "Platz 5")};
+    QString text = Words::tr("Spiel beendet: %n Punkte", nullptr, digits.toInt());
+    if (place) text = Words::tr("%1, %2").arg(text, Words::tr(places[place - 1]));
     // A game the player stopped says only that; the other ends say how they came.
     if (!message.isEmpty() && g.lastEnd() != GameEnd::Stopped) text = message + QStringLiteral(". ") + text;
     return text;
@@ -383,11 +622,31 @@ void describe(TForm2& g) {
     for (QWidget* heading : std::initializer_list<QWidget*>{g.Label8, g.Label9, g.Label11}) leaveOut(heading);
     pressable(g.dreieck, Words::tr("Fallen lassen"));
     changing(g.Label5, Words::tr("Punkte"));
-    changing(g.Label7, Words::tr("Verbleibende Zeit; drücken wechselt zwischen Sekunden und Minuten"), true);
+    changing(g.Label7, Words::tr("Verbleibende Zeit; Drücken wechselt zwischen Sekunden und Minuten"), true);
     g.Panel1->setAccessibleName(Words::tr("Anzeige"));
     list(g.Panel1, Words::tr("Punkte-Liste"), g.BL, g.PTl);
     status(&g, Words::tr("Spielstand"));
     g.onResultShown = [&g] { announce(&g, resultText(g)); };
+    // The keys of the buttons, as the game screen reads them.
+    keys(g.start, [&g] { return g.start->words().value(0) == TForm2::tr("Neu") ? QStringLiteral("N") : QStringLiteral("S"); });
+    keys(g.aus, QStringLiteral("E"));
+    keys(g.min, QStringLiteral("M"));
+    keys(g.best, QStringLiteral("B"));
+    keys(g.PT, QStringLiteral("B"));
+    keys(g.lsp, QStringLiteral("L"));
+    keys(g.ifo, QStringLiteral("I"));
+    keys(g.dreieck, QStringLiteral("space"));
+    toggle(g.lsp, [&g] { return g.shared().ton; });
+    // The shapes have a key (F) and no control: a switch in the tree, over the board they mark.
+    const auto board = [&g] { return QRect(g.canvas->mapToGlobal(g.Feld->pos()), g.Feld->size()); };
+    treeSwitch(&g, board, Words::tr("Formen auf den Steinen"), QStringLiteral("F"), [&g] { return g.shared().shapes; },
+               [&g] { g.formen(); });
+    const auto before = g.onSwitched;
+    g.onSwitched = [&g, before] {
+        if (before) before();
+        switched(g.lsp);
+        treeSwitched(&g);
+    };
 }
 
 } // namespace kadro::accessibility

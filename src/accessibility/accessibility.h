@@ -4,8 +4,11 @@
 // score list is a list of its five places, and the end of a game is announced.
 // The controls paint themselves, so Qt knows nothing of them by itself: install() gives it the
 // interfaces, describe() what a screen's pictures and shadow texts are.
+#include <QAccessible>
+#include <QRect>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QWidget;
 
@@ -17,11 +20,28 @@ class TForm2;
 namespace accessibility {
 
 // The interfaces of the program's own controls (TFarbButton, TPictBtn, Label, Image, Panel,
-// Form). Once, before the windows are made.
+// Form) and the way of their events to assistive technology. Before the windows are made.
 void install();
+// Where the events go on their way out, in place of the platform's bridge (a test's listener;
+// nullptr: the bridge again).
+void passEventsTo(QAccessible::UpdateHandler handler);
 
 // A picture a person can press: a button named `name` (its tool tip when empty).
 void pressable(QWidget* picture, const QString& name = {});
+// The key that presses a control ("S", "Return", "space"), as a screen reader tells it.
+void keys(QWidget* control, const QString& key);
+void keys(QWidget* control, std::function<QString()> key);
+// A switch: read with its state, on when `on` says so; switched() tells a change of it.
+void toggle(QWidget* control, std::function<bool()> on);
+void switched(QWidget* control);
+// A switch only in the tree of `window`, for what has a key and no control on the screen: a
+// check box named `name` where `area` says (screen coordinates), on when `on` says so, pressed
+// by `press`; treeSwitched() tells a change of it.
+void treeSwitch(QWidget* window, std::function<QRect()> area, const QString& name, const QString& key,
+                std::function<bool()> on, std::function<void()> press);
+void treeSwitched(QWidget* window);
+// A notice, announced as an alert when it shows.
+void alert(QWidget* notice);
 // Not there for a screen reader: a second copy of a text (its shadow), a backdrop.
 void leaveOut(QWidget* w);
 // A text whose changes matter (the clock, the points); `what` says what it is.

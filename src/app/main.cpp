@@ -2,11 +2,13 @@
 // second copy, opens the display (or says clearly that there is none), fits the program to a
 // low screen, and runs the event loop until the program ends.
 #include "accessibility/accessibility.h"
+#include "controls/farb_button.h"
 #include "app/app.h"
 #include "app/quit_on_signal.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "buses/buses.h"
 #include "calm/calm.h"
 #include "controls/pict_btn.h"
 #include "language/language.h"
@@ -16,6 +18,7 @@
 #include "platform/sharp.h"
 #include "platform/sound.h"
 #include "platform/x11_window.h"
+#include "history/recorder.h"
 #include "preferences/preferences.h"
 #include "resources/assets.h"
 #include "scores/score_file.h"
@@ -27,6 +30,7 @@
 #include <QScreen>
 #include <QtGui/private/qhighdpiscaling_p.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +128,9 @@ QRect fitToScreen() {
 // What the X connection's send buffer is widened to (x11_window.h): a few frames of the
 // band at scale 2.
 constexpr int kX11SendBuffer = 2 << 20;
+// How long the start-up waits at most for the buses around it to answer (a bus answers in a
+// few milliseconds).
+constexpr std::chrono::milliseconds kBusAnswerLimit{300};
 
 bool sendFramesThroughTheSocket() {
     if (qgetenv("QT_XCB_NO_MITSHM") == "0") {
@@ -150,12 +157,25 @@ void readTextAsUtf8() {
 // src/accessibility).
 void describeForScreenReaders(App& game) {
     TForm1& start = game.form1();
+    // The sound switch is two pictures, the one of the sound off and the one of it on, one
+    // shown at a time.
     for (Image* sound : {start.noton, start.notok})
-        if (sound) accessibility::pressable(sound); // named by their tool tips
+        if (sound) {
+            accessibility::pressable(sound); // named by their tool tips
+            accessibility::keys(sound, QStringLiteral("L"));
+            accessibility::toggle(sound, [on = sound == start.notok] { return on; });
+        }
     for (Image* logo : {start.Image1, start.grauco})
         if (logo) accessibility::pressable(logo, QCoreApplication::translate("Accessibility", "Titelbild: Animation an oder aus"));
+    accessibility::keys(start.FarbButton1, QStringLiteral("W"));
+    accessibility::keys(start.FarbButton2, QStringLiteral("A"));
+    accessibility::keys(start.FarbButton3, QStringLiteral("I"));
+    for (Form* notice : {static_cast<Form*>(&game.form3()), static_cast<Form*>(&game.form4())}) accessibility::alert(notice);
     for (QWidget* close : {static_cast<QWidget*>(game.form3().aus), static_cast<QWidget*>(game.form4().aus)})
-        if (close) close->setAccessibleName(QCoreApplication::translate("Accessibility", "Schließen"));
+        if (close) {
+            close->setAccessibleName(QCoreApplication::translate("Accessibility", "Schließen"));
+            accessibility::keys(close, QStringLiteral("Return"));
+        }
     accessibility::describe(game.form2());
 }
 
@@ -181,10 +201,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The buses around the program are asked, on threads of their own, while the start-up goes on;
+    // Qt is given only those that answered (buses.h).
+    buses::Look surroundings(buses::Surroundings::fromEnvironment(qgetenv("QT_QPA_PLATFORM")), kBusAnswerLimit);
+
     // A second copy asks the first to come to the front and ends: no window, no sound, no file.
     std::optional<SingleInstance> instance(std::in_place, SingleInstance::defaultFolder(), userName());
     if (!instance->claim()) return 0;
     if (instance->holdsLock()) removeOnEarlyEnd(instance->lockPath(), instance->serverName());
+
+    {
+        const buses::Decision buses = buses::decide(surroundings.surroundings(), surroundings.findings());
+        for (const QString& line : buses.said) printLine(stderr, QStringLiteral("kadro: %1").arg(line));
+        buses::apply(buses);
+    }
 
     std::optional<QApplication> application;
     {
@@ -237,7 +267,15 @@ int main(int argc, char** argv) {
     const ScoreLocation where = locateScoreFile(programDir, userDataDir());
     keepOnEarlyEnd(where.path);
 
+    // Every game's result also goes into the history beside the score file; what keeps it from
+    // being kept is told once on standard error, and the game plays on.
+    history::Recorder gameHistory(history::pathBeside(where.path),
+                                  [](const QString& message) { printLine(stderr, QStringLiteral("kadro: ") + message); });
+
     App game(loop, sound, desktop, where.path, where.message, where.readOnly);
+    game.shared().resultEntered = [&gameHistory](int number, const history::GameRecord& result) {
+        gameHistory.record(number, result);
+    };
     game.shared().reportError = [](const QString& message) {
         // An end the system asked for has nobody to close a box: the message goes to standard
         // error, and the end goes on.

@@ -1,64 +1,89 @@
 #include "app/startup.h"
+#include "keys/keys.h"
 #include "language/language.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QTranslator>
 #include <algorithm>
 #include <cmath>
 
 namespace kadro {
 
+namespace {
+
+QString say(const char* source) {
+    return keys::translated("CommandLine", source);
+}
+
+// The argument named in one of QCommandLineParser's messages ("Missing value after '--language'.").
+QString quotedIn(const QString& message) {
+    const qsizetype from = message.indexOf(QLatin1Char('\'')), to = message.lastIndexOf(QLatin1Char('\''));
+    return from >= 0 && to > from ? message.mid(from + 1, to - from - 1) : message;
+}
+
+} // namespace
+
 CommandLine parseCommandLine(const QStringList& arguments, const QString& version) {
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "KALEIDROP, a colour puzzle game: drop the shuttling stone onto stones of its own colour."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help and ends."));
-    const QCommandLineOption showVersion({QStringLiteral("v"), QStringLiteral("version")},
-                                         QStringLiteral("Shows the version and ends."));
-    const QCommandLineOption speak(QStringLiteral("language"),
-                                   QStringLiteral("Speaks LANGUAGE (%1) instead of the desktop's language.")
-                                       .arg(language::available().join(QStringLiteral(", "))),
-                                   QStringLiteral("LANGUAGE"));
-    parser.addOption(help);
-    parser.addOption(showVersion);
-    parser.addOption(speak);
-    const auto onOff = [&parser](const char* name, const char* on, const char* off) {
-        parser.addOption({QString::fromLatin1(name), QString::fromLatin1(on)});
-        parser.addOption({QStringLiteral("no-") + QString::fromLatin1(name), QString::fromLatin1(off)});
-    };
-    onOff("shapes", "Shapes on the stones, this time (the key F switches them and remembers).",
-          "No shapes on the stones, this time.");
-    onOff("calm", "Calm effects: no flashing, still stars and band (default: as the desktop asks).",
-          "All effects, whatever the desktop asks.");
+    // The options are those of the one description of the keys and options; their texts are
+    // told in the help below, in the language the game speaks.
+    QStringList valued;
+    for (const keys::Option& o : keys::options()) {
+        parser.addOption(o.value ? QCommandLineOption(o.names, QString(), QStringLiteral("value"))
+                                 : QCommandLineOption(o.names));
+        if (o.value) valued << o.names;
+    }
 
     CommandLine result;
     if (arguments.size() <= 1) return result; // no arguments (perhaps not even the program's name)
     const QString name = QFileInfo(arguments.first()).fileName();
+    const bool parsed = parser.parse(arguments);
+    const QStringList languages = language::available();
+    // "EN", "en_GB" and "en-GB.UTF-8" ask for English as "en" does.
+    const QString typed = parser.value(QStringLiteral("language"));
+    const QString asked = language::named(typed, languages);
+    // Every text from here on in the language the game will speak: the one asked for, when the
+    // build has it, otherwise the desktop's.
+    QTranslator catalogue;
+    language::loadCatalogue(catalogue, language::choice(asked));
+    const keys::Speaking speaking(&catalogue);
+
     const auto error = [&](const QString& what) {
         result.action = CommandLine::Action::Error;
-        result.text = QStringLiteral("%1: %2\nTry '%1 --help' for the options.").arg(name, what);
+        result.text = say(QT_TRANSLATE_NOOP("CommandLine", "%1: %2\n„%1 --help“ zeigt die Optionen."))
+                          .arg(name, what);
         return result;
     };
-    if (!parser.parse(arguments)) return error(parser.errorText());
+    if (!parsed) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return error(say(QT_TRANSLATE_NOOP("CommandLine", "Unbekannte Option „%1“."))
+                             .arg(parser.unknownOptionNames().first()));
+        const QString option = quotedIn(parser.errorText());
+        QString bare = option;
+        while (bare.startsWith(QLatin1Char('-'))) bare.remove(0, 1);
+        return error((valued.contains(bare) ? say(QT_TRANSLATE_NOOP("CommandLine", "„%1“ braucht einen Wert."))
+                                            : say(QT_TRANSLATE_NOOP("CommandLine", "„%1“ nimmt keinen Wert.")))
+                         .arg(option));
+    }
     if (!parser.positionalArguments().isEmpty())
-        return error(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    result.language = parser.value(speak);
-    if (parser.isSet(speak) && !language::available().contains(result.language))
-        return error(QStringLiteral("unknown language '%1' (%2).")
-                         .arg(result.language, language::available().join(QStringLiteral(", "))));
+        return error(say(QT_TRANSLATE_NOOP("CommandLine", "Unerwartetes Argument „%1“."))
+                         .arg(parser.positionalArguments().first()));
+    result.language = asked;
+    if (parser.isSet(QStringLiteral("language")) && result.language.isEmpty())
+        return error(say(QT_TRANSLATE_NOOP("CommandLine", "Unbekannte Sprache „%1“ (%2)."))
+                         .arg(typed, languages.join(QStringLiteral(", "))));
     for (const QString& o : parser.optionNames()) {
         if (o.endsWith(QLatin1String("shapes"))) result.shapes = !o.startsWith(QLatin1String("no-"));
         if (o.endsWith(QLatin1String("calm"))) result.calm = !o.startsWith(QLatin1String("no-"));
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(QStringLiteral("help"))) {
         result.action = CommandLine::Action::Help;
-        // Without an application object Qt cannot know the program's name.
-        result.text = parser.helpText().replace(QStringLiteral("<executable_name>"), name);
-    } else if (parser.isSet(showVersion)) {
+        result.text = keys::helpText(name, languages);
+    } else if (parser.isSet(QStringLiteral("version"))) {
         result.action = CommandLine::Action::Version;
         result.text = QStringLiteral("KALEIDROP %1\n").arg(version);
     }

@@ -29,6 +29,7 @@ void TForm2::umschalten() {
     Kursor();
     sh.ton = !sh.ton;
     lsp->repaint();
+    if (onSwitched) onSwitched();
     if (sh.ton) wave(QStringLiteral("blub"), 1, true);
 }
 
@@ -77,6 +78,7 @@ void TForm2::Timer4Timer() {
     pause(100);
     laserda = false;
     if (newGameSince(game)) return;
+    ++tally_.struck;
     for (int X = 0; X < Columns; ++X) {
         if (gitter[X][row] > 0) {
             gitter[X][row] = cell::Struck;

@@ -15,6 +15,7 @@ void TForm2::go() {
     punkte = 0;
     lauf = true;
     end_ = GameEnd::None;
+    tally_ = {};
     anzeigen(true);
     laser->move(laser->x(), Feld->y() + oben->height());
     strich->move(strich->x(), laser->y() + 23);

@@ -144,6 +144,7 @@ void TForm2::PEnde() {
     l10();
     laser->hide();
     strich->hide();
+    if (onResultShown) onResultShown();
 }
 
 void TForm2::FormClose() {

@@ -1,9 +1,13 @@
 // kadro-sim: plays scripted games in virtual time and prints what happened.
-//   kadro-sim [SCRIPT...]     (standard input when no file is given, or for "-")
+//   kadro-sim [--history FILE] [SCRIPT...]     (standard input when no file is given, or for "-")
+// --history keeps every game that ends with a result in that game history (as the program
+// does beside its score file); the reports are the same with or without it. Each report is
+// written out as soon as its script has played, after its games are in the history.
 // Several scripts print their reports one after another, each exactly as a run of that script
 // alone prints it, with a line "---" between two reports. A bad script, or one beyond the limits
 // of scenario_script.h, gives a message naming the line and exit code 2, before any script runs.
 #include "game/scenario.h"
+#include "history/recorder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,8 +59,17 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
-        std::fprintf(stderr, "usage: kadro-sim [SCRIPT...]\n");
+        std::fprintf(stderr, "usage: kadro-sim [--history FILE] [SCRIPT...]\n");
         return 2;
+    }
+    QString historyPath;
+    if (const qsizetype at = args.indexOf(QLatin1String("--history")); at >= 0) {
+        if (at + 1 >= args.size()) {
+            std::fprintf(stderr, "kadro-sim: --history needs a file\n");
+            return 2;
+        }
+        historyPath = args[at + 1];
+        args.remove(at, 2);
     }
     if (args.isEmpty()) args << QStringLiteral("-");
     if (args.count(QLatin1String("-")) > 1) {
@@ -80,10 +93,25 @@ int main(int argc, char** argv) {
     // Headless: the screen is built but never shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::optional<kadro::history::Recorder> history;
+    bool historyFailed = false;
+    if (!historyPath.isEmpty())
+        history.emplace(historyPath, [&historyFailed](const QString& message) {
+            historyFailed = true;
+            std::fprintf(stderr, "kadro-sim: %s\n", qPrintable(message));
+        });
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         if (i > 0) std::fputs(kSeparator, stdout);
-        const QString report = kadro::formatResult(kadro::runScenario(scenarios[i]));
+        kadro::ScenarioResults results;
+        if (history)
+            results = [&history, i](int game, const kadro::history::GameRecord& r) {
+                // Every script plays on a screen of its own, which counts its games from 1.
+                history->record(int(i) * 100000 + game, r);
+            };
+        const QString report = kadro::formatResult(kadro::runScenario(scenarios[i], {}, 10, results));
         std::fputs(report.toUtf8().constData(), stdout);
+        if (std::fflush(stdout) != 0) return 1;
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (history && !history->flush()) historyFailed = true;
+    return historyFailed ? 1 : 0;
 }

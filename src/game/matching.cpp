@@ -45,6 +45,7 @@ void TForm2::testen(int s, int z, int /*b*/) {
         ziel->hide();
         if (stoppedMeanwhile(game)) return; // the result was entered at the stop
         punkte += PointsPerRemovedCell;
+        ++tally_.removed;
         anzeigen(Panel1->isHidden());
     };
 
@@ -159,6 +160,7 @@ void TForm2::reihedurch() {
         pause(150);
         if (newGameMeanwhile()) return;
         punkte += PointsPerRemovedCell;
+        ++tally_.removed;
         anzeigen(false);
 
         j += C;
@@ -167,6 +169,7 @@ void TForm2::reihedurch() {
         sh.loop.processMessages();
         if (newGameMeanwhile()) return;
         punkte += PointsPerRemovedCell;
+        ++tally_.removed;
         anzeigen(true);
         if (newGameMeanwhile()) return;
         pause(80);

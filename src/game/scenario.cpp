@@ -22,7 +22,8 @@ SimScreen::SimScreen(bool drawn)
 
 SimScreen::~SimScreen() = default;
 
-ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int watchEveryMs) {
+ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int watchEveryMs,
+                           const ScenarioResults& results) {
     constexpr qint64 Limit = kScenarioTimeLimit;
     constexpr int KeyRepeatMs = 30;
 
@@ -30,6 +31,7 @@ ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int wa
     SimLoop& loop = screen.loop;
     TForm2& form = *screen.form;
     form.random().seed(s.seed);
+    screen.shared.resultEntered = results;
 
     bool held = false;
     std::size_t done = 0;

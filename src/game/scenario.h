@@ -48,8 +48,12 @@ struct SimScreen {
 // the live game with it).
 using ScenarioWatch = std::function<void(const TForm2& form, qint64 now)>;
 
+// Each game's result as the screen enters it (Shared::resultEntered), for a history.
+using ScenarioResults = std::function<void(int game, const history::GameRecord& result)>;
+
 // Plays the scenario on a fresh game screen in virtual time (needs a QApplication).
-ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch = {}, int watchEveryMs = 10);
+ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch = {}, int watchEveryMs = 10,
+                           const ScenarioResults& results = {});
 
 // The report, one "name: value" a line.
 QString formatResult(const ScenarioResult& r);

@@ -67,6 +67,7 @@ void TForm2::eintragen() {
     kadro::eintragen(list, punkte, value, usr);
     showList();
     pufa();
+    noteResult();
 }
 
 void TForm2::pufa() {

@@ -6,6 +6,7 @@
 #include "platform/screen_cursor.h"
 #include "platform/services.h"
 #include "platform/sound.h"
+#include "history/record.h"
 #include "scores/best_list.h"
 #include "window/borderless.h"
 
@@ -49,6 +50,11 @@ struct Shared {
     // (src/preferences) when the player switches them.
     bool shapes = false;
     std::function<void(bool on)> keepShapes;
+    // Beyond the score file: each game's result as it is entered (game: the screen's count of
+    // the games it started), for the history (src/history). Unset keeps none.
+    std::function<void(int game, const history::GameRecord& result)> resultEntered;
+    // The aiming guide is part of the look a game is recorded with.
+    bool aimingGuide = false;
 };
 
 // Plays a cue while the sound is switched on and k is true; a = 0 waits until it has ended,

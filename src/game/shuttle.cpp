@@ -64,6 +64,7 @@ void TForm2::Timer2Timer() {
     Timer2->setInterval(0);
     gitter[spalte][Y] = stein->tag() & 7;
     punkte += breite * PointsPerLandedCell;
+    ++tally_.landed;
     // The stone has come to rest and counts: from now on a result is pending, so an end asked
     // for during the waits below announces itself on the panel rather than ending at once.
     geradeeben = false;

@@ -17,6 +17,7 @@ void TForm2::formen() {
     sh.shapes = !sh.shapes;
     if (sh.keepShapes) sh.keepShapes(sh.shapes);
     showShapes();
+    if (onSwitched) onSwitched();
 }
 
 void TForm2::showShapes() {

@@ -161,6 +161,15 @@ public:
     void PTMouseUp();
     void panelpos();
 
+    // ---- the game's result for the history (game_record.cpp)
+    // Counts of the game under way: stones landed, cells removed, rows the laser struck.
+    struct Tally {
+        int landed = 0, removed = 0, struck = 0;
+    };
+    const Tally& tally() const { return tally_; }
+    // Hands the result just entered to Shared::resultEntered (a game that landed a stone).
+    void noteResult();
+
     // ---- the window: focus, minimise, the end (game_window.cpp)
     void Myminimize();
     void wieder();
@@ -194,6 +203,7 @@ public:
     // How long a window manager may take to minimise before the request counts as ignored.
     static constexpr int kMinimiseCheckMs = 500;
     std::function<void()> onResultShown;      // a game's end and its result are on the panel
+    std::function<void()> onSwitched;         // the sound or the shapes have been switched
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);
@@ -315,6 +325,7 @@ private:
     std::unique_ptr<Timer> minimiseCheck_; // see minimiseRefused
     bool unminimising_ = false;             // the window's state is put back without a restore
     GameEnd end_ = GameEnd::None;
+    Tally tally_;
 };
 
 } // namespace kadro

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <memory>
 
@@ -46,6 +47,14 @@ QString choose(const QString& localeName, const QStringList& uiLanguages, const 
     return source();
 }
 
+QString named(const QString& tag, const QStringList& available) {
+    QString t = tag.trimmed();
+    // A locale's code set and modifier: "en_GB.UTF-8", "de_DE@euro".
+    if (const qsizetype cut = t.indexOf(QRegularExpression(QStringLiteral("[.@]"))); cut >= 0) t.truncate(cut);
+    const QString lang = primary(t);
+    return !lang.isEmpty() && available.contains(lang) ? lang : QString();
+}
+
 QString fromSystem() {
     const QLocale system = QLocale::system();
     return choose(system.name(), system.uiLanguages(), available());
@@ -62,9 +71,14 @@ void install(QCoreApplication& app, const QString& lang) {
         t->setParent(&app);
         QCoreApplication::installTranslator(t.release());
     };
-    if (lang != source()) load(QStringLiteral("kadro_") + lang, kCatalogues);
+    // German, the sources' language, has a catalogue too: its plural forms.
+    load(QStringLiteral("kadro_") + lang, kCatalogues);
     // Qt's own texts (the buttons of a message box) in the same language, where they are installed.
     load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+bool loadCatalogue(QTranslator& catalogue, const QString& lang) {
+    return catalogue.load(QStringLiteral("kadro_") + lang, kCatalogues);
 }
 
 QString current() {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QCoreApplication;
+class QTranslator;
 
 namespace kadro::language {
 
@@ -20,6 +21,11 @@ QStringList available();
 // the C/POSIX locale (localeName "C"), whose languages say nothing about the person.
 QString choose(const QString& localeName, const QStringList& uiLanguages, const QStringList& available);
 
+// The available language that tag names, as a person or a locale writes it: "en", "EN",
+// "en_GB", "en-GB", "en_GB.UTF-8", "de_DE@euro" all name their primary language; empty when that
+// language is not available (or tag names none).
+QString named(const QString& tag, const QStringList& available);
+
 // choose() for this process's locale (QLocale::system()).
 QString fromSystem();
 // What the program speaks: the command line's choice (--language) when there is one, else fromSystem().
@@ -27,8 +33,11 @@ QString choice(const QString& fromCommandLine);
 
 // Installs the catalogue of lang (one of available()) and Qt's own catalogue for its message
 // boxes (when installed on the system; Debian: qt6-translations-l10n) into app, which owns
-// them. German needs no catalogue of the game's own.
+// them. German's own catalogue holds only the plural forms ("1 Punkt").
 void install(QCoreApplication& app, const QString& lang);
+
+// Loads the game's own catalogue of lang into catalogue; false when the build has none.
+bool loadCatalogue(QTranslator& catalogue, const QString& lang);
 
 // The language installed: the one whose catalogue the texts now come from ("de" without one).
 QString current();

@@ -1,6 +1,7 @@
 #include "sim_loop.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kadro {
 namespace {
@@ -26,10 +27,75 @@ private:
 SimLoop::SimLoop() = default;
 SimLoop::~SimLoop() = default;
 
+void SimLoop::findFront() {
+    Slot* first = nullptr;
+    if (wheelCount_) {
+        first = wheelFirst(std::size_t(base_) & kWheelMask, lists_.data(), used_.data());
+        // Nothing in the wheel lies before first: base_ moves up to it, but not past now_ + 1.
+        const qint64 to = std::min(first->key.due, now_ + 1);
+        if (to > base_) base_ = to;
+    }
+    if (!far_.empty() && (!first || far_.front()->key < first->key)) first = far_.front();
+    front_ = first;
+}
+
+void SimLoop::insert(Slot& s) {
+    if (s.key.due >= base_ && s.key.due - base_ < qint64(kWheelSize)) {
+        const std::size_t index = std::size_t(s.key.due) & kWheelMask;
+        List& list = lists_[index];
+        s.pos = Slot::kWheel;
+        ++wheelCount_;
+        // A new entry has the newest sequence number and goes last; one put back (a timer
+        // passed over while in its own handler) keeps its number and its place.
+        Slot* before = nullptr;
+        Slot* after = list.head;
+        if (list.tail && s.key.seq < list.tail->key.seq) {
+            while (after && after->key.seq < s.key.seq) {
+                before = after;
+                after = after->next;
+            }
+        } else {
+            before = list.tail;
+            after = nullptr;
+        }
+        s.next = after;
+        if (before)
+            before->next = &s;
+        else
+            list.head = &s;
+        if (!after) list.tail = &s;
+        used_[index / 64] |= std::uint64_t(1) << (index % 64);
+    } else {
+        farInsert(s);
+    }
+    if (!front_ || s.key < front_->key) front_ = &s;
+}
+
+void SimLoop::remove(Slot& s) {
+    if (s.pos == Slot::kWheel) {
+        const std::size_t index = std::size_t(s.key.due) & kWheelMask;
+        List& list = lists_[index];
+        Slot* before = nullptr;
+        for (Slot* at = list.head; at != &s; at = at->next) before = at;
+        if (before)
+            before->next = s.next;
+        else
+            list.head = s.next;
+        if (list.tail == &s) list.tail = before;
+        if (!list.head) used_[index / 64] &= ~(std::uint64_t(1) << (index % 64));
+        s.next = nullptr;
+        s.pos = Slot::kNone;
+        --wheelCount_;
+    } else {
+        farRemoveAt(s.pos);
+    }
+    if (&s == front_) findFront();
+}
+
 // Both work on a copy of the heap's base pointer: the slots' index stores could otherwise be
 // taken to change the vector, and it would be read again at every step.
 void SimLoop::siftUp(std::size_t i) {
-    Slot** heap = timers_.data();
+    Slot** heap = far_.data();
     Slot* s = heap[i];
     while (i > 0) {
         const std::size_t parent = (i - 1) / 2;
@@ -44,8 +110,8 @@ void SimLoop::siftUp(std::size_t i) {
 }
 
 void SimLoop::siftDown(std::size_t i) {
-    Slot** heap = timers_.data();
-    const std::size_t n = timers_.size();
+    Slot** heap = far_.data();
+    const std::size_t n = far_.size();
     Slot* s = heap[i];
     while (true) {
         std::size_t child = 2 * i + 1;
@@ -61,38 +127,23 @@ void SimLoop::siftDown(std::size_t i) {
     s->pos = i;
 }
 
-void SimLoop::insert(Slot& s) {
-    timers_.push_back(&s);
-    siftUp(timers_.size() - 1);
+void SimLoop::farInsert(Slot& s) {
+    far_.push_back(&s);
+    siftUp(far_.size() - 1);
 }
 
-void SimLoop::removeAt(std::size_t i) {
-    Slot* gone = timers_[i];
-    Slot* last = timers_.back();
-    timers_.pop_back();
+void SimLoop::farRemoveAt(std::size_t i) {
+    Slot* gone = far_[i];
+    Slot* last = far_.back();
+    far_.pop_back();
     gone->pos = Slot::kNone;
     if (last == gone) return;
     place(last, i);
     // The moved entry may belong above or below its new place.
-    if (i > 0 && last->key < timers_[(i - 1) / 2]->key)
+    if (i > 0 && last->key < far_[(i - 1) / 2]->key)
         siftUp(i);
     else
         siftDown(i);
-}
-
-void SimLoop::arm(Slot& s, qint64 due) {
-    const Key old = s.key;
-    s.key = Key{due, seq_++};
-    if (!s.queued())
-        insert(s);
-    else if (s.key < old)
-        siftUp(s.pos);
-    else
-        siftDown(s.pos);
-}
-
-void SimLoop::disarm(Slot& s) {
-    if (s.queued()) removeAt(s.pos);
 }
 
 void SimLoop::post(qint64 atMs, std::function<void()> event) {
@@ -104,28 +155,16 @@ std::unique_ptr<TimerBackend> SimLoop::createTimerBackend(Timer& timer) {
     return std::make_unique<SimTimerBackend>(*this, timer);
 }
 
-void SimLoop::deliver(Slot* t) {
-    const qint64 due = t->key.due;
-    if (due > now_) now_ = due;
-    ++delivered_;
-    // The entry is re-armed in place before the timer fires: the next period counts from the
-    // due time; a late tick is rescheduled from now.
-    qint64 next = due + t->interval;
-    if (next <= now_) next = now_ + t->interval;
-    arm(*t, next);
-    t->timer->fire();
-}
-
 bool SimLoop::runOther(qint64 limit) {
     Slot* timer = nullptr;
     bool event = false;
     while (true) {
-        Slot* t = timers_.empty() ? nullptr : timers_.front();
+        Slot* t = front_;
         const Event* e = events_.empty() ? nullptr : &events_.front();
         if (t && (!e || t->key < e->key)) {
             if (t->key.due > limit) break;
             if (t->timer->inHandler()) { // no re-entry: keep it for later
-                removeAt(0);
+                remove(*t);
                 skipped_.push_back(t);
                 continue;
             }

@@ -8,6 +8,8 @@
 //  - pause(ms) advances virtual time from event to event until ms have passed;
 //  - block(ms) advances virtual time and runs nothing.
 #include "loop.h"
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -63,17 +65,25 @@ public:
     // of running timers.
     struct Slot {
         static constexpr std::size_t kNone = ~std::size_t(0);
+        static constexpr std::size_t kWheel = kNone - 1;
         Key key{0, 0};
-        std::size_t pos = kNone; // index in the queue; kNone while not queued
+        Slot* next = nullptr;    // the next in its millisecond's list, while in the wheel
+        std::size_t pos = kNone; // kWheel in the wheel, an index in the far queue, kNone: not queued
         Timer* timer = nullptr;
         int interval = 0; // the timer's period while queued
         bool queued() const { return pos != kNone; }
     };
     // Queues the slot's entry at `due`, as scheduled now (ties go to what was scheduled first);
     // an entry already queued moves.
-    void arm(Slot& s, qint64 due);
+    void arm(Slot& s, qint64 due) {
+        if (s.queued()) remove(s);
+        s.key = Key{due, seq_++};
+        insert(s);
+    }
     // Takes the slot's entry out of the queue, if queued.
-    void disarm(Slot& s);
+    void disarm(Slot& s) {
+        if (s.queued()) remove(s);
+    }
 
 private:
     struct Event {
@@ -86,34 +96,120 @@ private:
     // The common case, the earliest timer due and free to run, is inline; the rest is in
     // runOther.
     bool runOne(qint64 limit) {
-        if (!timers_.empty()) {
-            Slot* t = timers_.front();
-            if (t->key.due <= limit && !t->timer->inHandler() &&
-                (events_.empty() || t->key < events_.front().key)) {
-                deliver(t);
-                return true;
-            }
+        Slot* t = front_;
+        if (t && t->key.due <= limit && !t->timer->inHandler() &&
+            (events_.empty() || t->key < events_.front().key)) {
+            deliver(t);
+            return true;
         }
         return runOther(limit);
     }
-    void deliver(Slot* t);
+    // Re-arms a due timer for its next period and fires it.
+    void deliver(Slot* t) {
+        const qint64 due = t->key.due;
+        if (due > now_) now_ = due;
+        ++delivered_;
+        // The entry is re-armed before the timer fires: the next period counts from the due
+        // time; a late tick is rescheduled from now.
+        qint64 next = due + t->interval;
+        if (next <= now_) next = now_ + t->interval;
+        if (t == front_ && t->pos == Slot::kWheel && next - due < qint64(kWheelSize))
+            rearmFirst(t, next);
+        else
+            arm(*t, next);
+        t->timer->fire();
+    }
     bool runOther(qint64 limit);
 
-    // The timers' queue: a binary min-heap of slots on their keys, each slot knowing its index.
+    // The timers' queue, in two parts.
+    //
+    // The wheel: a list for each of the kWheelSize milliseconds from base_ on, each list in the
+    // order its entries were scheduled. Almost every entry is scheduled a few milliseconds
+    // ahead, and a new entry always has the newest sequence number, so it joins the end of its
+    // millisecond's list: taking the first entry and re-arming it are a few steps, however many
+    // timers run. A bit for each list tells which are not empty.
+    //
+    // The far queue: a binary min-heap on the keys, for an entry due before base_ or
+    // kWheelSize or more after it.
+    //
+    // The earliest entry of both (front_) is always known.
+    static constexpr std::size_t kWheelBits = 10;
+    static constexpr std::size_t kWheelSize = std::size_t(1) << kWheelBits;
+    static constexpr std::size_t kWheelMask = kWheelSize - 1;
+    static constexpr std::size_t kWords = kWheelSize / 64;
+    struct List {
+        Slot* head = nullptr;
+        Slot* tail = nullptr;
+    };
+    // The earliest timer, t, due at `due`, goes to the end of the list of `next` (within the
+    // wheel's span of due); the one after it becomes the earliest.
+    void rearmFirst(Slot* t, qint64 next) {
+        const qint64 due = t->key.due;
+        const std::size_t from = std::size_t(due) & kWheelMask;
+        List* lists = lists_.data();
+        std::uint64_t* used = used_.data();
+        // Everything in the wheel is due at `due` or later, and due <= now_.
+        base_ = due;
+        List& old = lists[from];
+        old.head = t->next;
+        if (!old.head) {
+            old.tail = nullptr;
+            used[from / 64] &= ~(std::uint64_t(1) << (from % 64));
+        }
+        t->key = Key{next, seq_++};
+        t->next = nullptr;
+        const std::size_t to = std::size_t(next) & kWheelMask;
+        List& list = lists[to];
+        if (list.tail)
+            list.tail->next = t;
+        else {
+            list.head = t;
+            used[to / 64] |= std::uint64_t(1) << (to % 64);
+        }
+        list.tail = t;
+        Slot* first = wheelFirst(from, lists, used);
+        if (!far_.empty() && far_.front()->key < first->key) first = far_.front();
+        front_ = first;
+    }
+    // The first entry of the first list from index `from` on that is not empty (the wheel is
+    // not empty; all of it lies within one turn from `from`).
+    static Slot* wheelFirst(std::size_t from, const List* lists, const std::uint64_t* used) {
+        std::size_t word = from / 64;
+        std::uint64_t bits = used[word] >> (from % 64);
+        if (bits) return lists[from + std::size_t(std::countr_zero(bits))].head;
+        for (std::size_t turn = 0; turn < kWords; ++turn) {
+            word = (word + 1) % kWords;
+            if (used[word]) return lists[word * 64 + std::size_t(std::countr_zero(used[word]))].head;
+        }
+        return nullptr;
+    }
+    void findFront();
+    void insert(Slot& s);
+    void remove(Slot& s);
+
+    // The far queue: each slot knows its index.
     void place(Slot* s, std::size_t i) {
-        timers_[i] = s;
+        far_[i] = s;
         s->pos = i;
     }
     void siftUp(std::size_t i);
     void siftDown(std::size_t i);
-    void insert(Slot& s);
-    void removeAt(std::size_t i);
+    void farInsert(Slot& s);
+    void farRemoveAt(std::size_t i);
 
     qint64 now_ = 0;
     std::uint64_t seq_ = 0;
     std::uint64_t delivered_ = 0;
     bool stopRequested_ = false;
-    std::vector<Slot*> timers_;
+    Slot* front_ = nullptr; // the earliest timer; null: none
+    // Every entry in the wheel is due at base_ or later and before base_ + kWheelSize. base_
+    // is never after now_ + 1, so an entry scheduled now (with a period of 1 ms or more) goes
+    // into the wheel unless it lies that far ahead.
+    qint64 base_ = 0;
+    std::size_t wheelCount_ = 0;
+    std::array<List, kWheelSize> lists_{};
+    std::array<std::uint64_t, kWords> used_{}; // bit i: lists_[i] is not empty
+    std::vector<Slot*> far_;
     std::vector<Event> events_; // min-heap on key (std::push_heap with a reversed order)
     std::vector<Slot*> skipped_;
 };

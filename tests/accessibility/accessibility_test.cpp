@@ -7,10 +7,12 @@
 #include "controls/pict_btn.h"
 
 #include <QAccessible>
+#include <QTranslator>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace kadro {
 namespace {
@@ -26,28 +28,34 @@ struct Heard {
     QAccessible::Event type;
     QObject* object;
     QString name;
+    QAccessible::Role role;
 };
 std::vector<Heard>* heard = nullptr;
 void hear(QAccessibleEvent* e) {
     if (!heard) return;
     QAccessibleInterface* i = e->accessibleInterface();
-    heard->push_back({e->type(), e->object(), i ? i->text(QAccessible::Name) : QString()});
+    heard->push_back({e->type(), e->object(), i ? i->text(QAccessible::Name) : QString(),
+                      i ? i->role() : QAccessible::NoRole});
 }
 
 class Accessible : public GameFixture {
 protected:
     void SetUp() override {
+        // German as the game speaks it: with its catalogue of plural forms.
+        ASSERT_TRUE(german.load(QStringLiteral(":/i18n/kadro_de.qm")));
+        QCoreApplication::installTranslator(&german);
         accessibility::install();
         GameFixture::SetUp();
         accessibility::describe(*form);
         heard = &events;
-        QAccessible::installUpdateHandler(&hear);
+        accessibility::passEventsTo(&hear); // what passes on to the platform's bridge
         listening(true);
         ASSERT_TRUE(QAccessible::isActive());
     }
     void TearDown() override {
+        QCoreApplication::removeTranslator(&german);
         listening(false);
-        QAccessible::installUpdateHandler(nullptr);
+        accessibility::passEventsTo(nullptr);
         heard = nullptr;
     }
     static QAccessibleInterface* of(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
@@ -73,6 +81,17 @@ protected:
         return int(std::count_if(events.begin(), events.end(), [&](const Heard& h) { return h.type == type && h.object == o; }));
     }
     std::vector<Heard> events;
+    QTranslator german;
+};
+
+// The English catalogue over the German one while it lives.
+struct English {
+    English() {
+        EXPECT_TRUE(catalogue.load(QStringLiteral(":/i18n/kadro_en.qm")));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    ~English() { QCoreApplication::removeTranslator(&catalogue); }
+    QTranslator catalogue;
 };
 
 TEST_F(Accessible, EveryControlHasItsNameAndRole) {
@@ -90,11 +109,11 @@ TEST_F(Accessible, EveryControlHasItsNameAndRole) {
         }
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"Anzeige schließen", "Fallen lassen", "Info", "Minimieren", "Programm beenden",
-                                    "Punkte-Liste", "Start", "Ton ein / aus"}));
-    // Every widget a person can press is one of them.
+                                    "Punkte-Liste", "Start"}));
+    // Every widget a person can press is one of them, or the sound switch.
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (!qobject_cast<TFarbButton*>(w) && !qobject_cast<TPictBtn*>(w)) continue;
-        EXPECT_EQ(of(w)->role(), QAccessible::Button) << w->metaObject()->className();
+        EXPECT_EQ(of(w)->role(), w == form->lsp ? QAccessible::CheckBox : QAccessible::Button) << w->metaObject()->className();
         EXPECT_FALSE(of(w)->text(QAccessible::Name).isEmpty());
     }
     // The texts once each, without their shadows; the pictures are not in the way.
@@ -111,6 +130,8 @@ TEST_F(Accessible, TheScoreListIsAListOfItsFivePlaces) {
     form->PTl[0]->setCaption(QStringLiteral("312  045"));
     form->BL[1]->setCaption(QStringLiteral("2 Bernd..............."));
     form->PTl[1]->setCaption(QStringLiteral("120  360"));
+    form->BL[2]->setCaption(QStringLiteral("3 Carla..............."));
+    form->PTl[2]->setCaption(QStringLiteral("001  001"));
     QAccessibleInterface* list = find(of(form->Panel1), QAccessible::List);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Punkte-Liste"));
@@ -119,7 +140,14 @@ TEST_F(Accessible, TheScoreListIsAListOfItsFivePlaces) {
     EXPECT_EQ(list->child(0)->role(), QAccessible::ListItem);
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("1. Anna, 312 Punkte, 45 Sekunden"));
     EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("2. Bernd, 120 Punkte, 360 Sekunden"));
-    EXPECT_EQ(list->child(4)->text(QAccessible::Name), QStringLiteral("5. frei, 0 Punkte, 0 Sekunden"));
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("3. Carla, 1 Punkt, 1 Sekunde"));
+    EXPECT_EQ(list->child(4)->text(QAccessible::Name), QStringLiteral("5. Platz frei"));
+    {
+        const English english;
+        EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("1. Anna, 312 points, 45 seconds"));
+        EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("3. Carla, 1 point, 1 second"));
+        EXPECT_EQ(list->child(4)->text(QAccessible::Name), QStringLiteral("5. No result yet"));
+    }
     EXPECT_EQ(list->indexOfChild(list->child(3)), 3);
     EXPECT_EQ(list->child(3)->parent(), list);
     // The ten labels are read as the list, not once more on their own.
@@ -166,7 +194,7 @@ TEST_F(Accessible, TheEndOfAGameIsAnnounced) {
     events.clear();
     ASSERT_TRUE(runUntil([&] { return !form->running(); }, 400000));
     EXPECT_EQ(form->lastEnd(), GameEnd::Time);
-    const QString said = QStringLiteral("Zeit ist abgelaufen. Spiel beendet: 1 Punkte, Platz 1");
+    const QString said = QStringLiteral("Zeit ist abgelaufen. Spiel beendet: 1 Punkt, Platz 1");
     EXPECT_EQ(status->text(QAccessible::Name), said);
     EXPECT_EQ(status->text(QAccessible::Description), said);
     const auto announced = std::count_if(events.begin(), events.end(), [&](const Heard& h) {
@@ -177,6 +205,134 @@ TEST_F(Accessible, TheEndOfAGameIsAnnounced) {
     form->startClick(); // "Neu"
     form->startClick(); // stop at once
     EXPECT_EQ(accessibility::statusText(form.get()), QStringLiteral("Spiel beendet: 0 Punkte"));
+    // In English, with the place as English says it.
+    const English english;
+    form->startClick(); // "New"
+    dropInto(4);
+    ASSERT_TRUE(runUntil([&] { return !form->running(); }, 400000));
+    EXPECT_EQ(accessibility::statusText(form.get()), QStringLiteral("Time's up. Game over: 1 point, 1st place"));
+    form->startClick();
+    form->startClick();
+    EXPECT_EQ(accessibility::statusText(form.get()), QStringLiteral("Game over: 0 points"));
+}
+
+TEST_F(Accessible, EveryEndShowsTheStatusLine) {
+    // A screen reader speaks a notification when it shows, wherever it is: the status line is
+    // hidden until it has something to tell, and hidden and shown again for each end.
+    form->show();
+    QAccessibleInterface* status = find(of(form.get()), QAccessible::Notification);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->state().invisible);
+    const auto told = [&](QAccessible::Event type) {
+        return std::count_if(events.begin(), events.end(),
+                             [&](const Heard& h) { return h.type == type && h.role == QAccessible::Notification; });
+    };
+    struct End {
+        const char* what;
+        std::function<void()> play;
+        QString said;
+    };
+    const std::vector<End> ends{
+        {"stopped", [&] { form->startClick(); form->startClick(); }, QStringLiteral("Spiel beendet: 0 Punkte")},
+        {"program end", [&] { form->startClick(); dropInto(2); form->PEnde(); },
+         QStringLiteral("Programmende. Spiel beendet: 1 Punkt, Platz 1")},
+    };
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        events.clear();
+        ends[i].play();
+        EXPECT_EQ(status->text(QAccessible::Name), ends[i].said) << ends[i].what;
+        EXPECT_FALSE(status->state().invisible) << ends[i].what;
+        EXPECT_EQ(told(QAccessible::ObjectShow), 1) << ends[i].what;
+        EXPECT_EQ(told(QAccessible::ObjectHide), i == 0 ? 0 : 1) << ends[i].what; // the last one's, first
+        if (!form->Panel1->isHidden() && !form->PT->isHidden()) form->beiPT();
+    }
+    form->hide();
+}
+
+TEST_F(Accessible, EachButtonCarriesItsKey) {
+    const auto key = [&](QWidget* w) {
+        QAccessibleActionInterface* a = of(w)->actionInterface();
+        return a ? a->keyBindingsForAction(QAccessibleActionInterface::pressAction()) : QStringList{};
+    };
+    const std::vector<std::pair<QWidget*, QString>> cases{
+        {form->start, "S"}, {form->aus, "E"},  {form->min, "M"},     {form->best, "B"},
+        {form->PT, "B"},    {form->lsp, "L"},  {form->ifo, "I"},     {form->dreieck, "space"}};
+    for (const auto& [w, k] : cases) EXPECT_EQ(key(w), QStringList{k}) << of(w)->text(QAccessible::Name).toStdString();
+    // The start button's key is the one of its words: N once it says "Neu".
+    form->startClick();
+    dropInto(4);
+    ASSERT_TRUE(runUntil([&] { return !form->running(); }, 400000));
+    EXPECT_EQ(of(form->start)->text(QAccessible::Name), QStringLiteral("Neu"));
+    EXPECT_EQ(key(form->start), QStringList{"N"});
+    // The clock is pressed with the mouse only.
+    EXPECT_TRUE(key(form->Label7).isEmpty());
+}
+
+TEST_F(Accessible, TheSoundSwitchIsReadWithItsState) {
+    QAccessibleInterface* sound = of(form->lsp);
+    EXPECT_EQ(sound->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(sound->state().checkable);
+    EXPECT_EQ(bool(sound->state().checked), form->shared().ton);
+    const bool before = form->shared().ton;
+    events.clear();
+    form->laut();
+    EXPECT_NE(bool(sound->state().checked), before);
+    const auto told = std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+        return h.type == QAccessible::StateChanged && h.object == form->lsp;
+    });
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(Accessible, TheShapesHaveASwitchInTheTree) {
+    // The key F has no control on the screen: a check box of the tree stands for it, over the board.
+    form->show();
+    QAccessibleInterface* shapes = find(of(form.get()), QAccessible::CheckBox, QStringLiteral("Formen auf den Steinen"));
+    ASSERT_TRUE(shapes);
+    EXPECT_EQ(shapes->object(), nullptr);
+    EXPECT_FALSE(shapes->rect().isEmpty());
+    ASSERT_TRUE(shapes->actionInterface());
+    EXPECT_EQ(shapes->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"F"});
+    const bool before = form->shared().shapes;
+    EXPECT_EQ(bool(shapes->state().checked), before);
+    events.clear();
+    shapes->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); // as F does
+    EXPECT_NE(form->shared().shapes, before);
+    EXPECT_NE(bool(shapes->state().checked), before);
+    const auto told = std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+        return h.type == QAccessible::StateChanged && h.role == QAccessible::CheckBox && !h.object;
+    });
+    EXPECT_EQ(told, 1);
+    form->formen();
+    EXPECT_EQ(form->shared().shapes, before);
+    form->hide();
+}
+
+TEST_F(Accessible, EveryObjectIsReportedOnce) {
+    // The shadow texts, the clock's backdrop and the list's labels tell nothing of their own:
+    // the texts over them do, and the list's places.
+    form->show();
+    events.clear();
+    form->startClick();
+    run(3000);
+    form->startClick();
+    std::set<QObject*> left{form->Label2, form->Label4, form->Label6, form->ell};
+    for (Label* l : form->BL) left.insert(l);
+    for (Label* l : form->PTl) left.insert(l);
+    for (const Heard& h : events) EXPECT_EQ(left.count(h.object), 0u) << h.name.toStdString() << " type " << h.type;
+    EXPECT_GE(count(QAccessible::NameChanged, form->Label7), 1);
+    EXPECT_GE(count(QAccessible::ObjectShow, form->Label7), 1);
+    // The list's places and the status line come and go with the panel.
+    QAccessibleInterface* list = find(of(form->Panel1), QAccessible::List);
+    ASSERT_TRUE(list);
+    const auto shown = [&](QAccessibleInterface* i) {
+        return std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+            return h.type == QAccessible::ObjectShow && h.object == nullptr && h.name == i->text(QAccessible::Name);
+        });
+    };
+    EXPECT_EQ(shown(list), 1);
+    EXPECT_EQ(shown(list->child(0)), 1);
+    EXPECT_FALSE(list->state().invisible);
+    form->hide();
 }
 
 TEST_F(Accessible, PressingThroughTheInterfaceWorksAsAClick) {

@@ -42,11 +42,21 @@ Outcome runGame(const QStringList& args, const QMap<QString, QString>& extra = {
 } // namespace
 
 TEST(Program, HelpAndVersionNeedNoDisplay) {
-    const Outcome help = runGame({QStringLiteral("--help")});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_FALSE(help.crashed);
-    EXPECT_TRUE(help.out.startsWith("Usage: kadro [options]")) << help.out.toStdString();
-    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    // The help in the desktop's language, as the game speaks it.
+    struct Case {
+        const char* lcAll;
+        const char* starts;
+    };
+    for (const Case& c : {Case{"en_GB.UTF-8", "Usage: kadro [option ...]"}, Case{"de_DE.UTF-8", "Aufruf: kadro [Option ...]"},
+                          Case{"C", "Aufruf: kadro [Option ...]"}}) {
+        SCOPED_TRACE(c.lcAll);
+        const Outcome help = runGame({QStringLiteral("--help")}, {{QStringLiteral("LC_ALL"), QString::fromLatin1(c.lcAll)},
+                                                                  {QStringLiteral("LANGUAGE"), QString()}});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_FALSE(help.crashed);
+        EXPECT_TRUE(help.out.startsWith(QString::fromUtf8(c.starts))) << help.out.toStdString();
+        EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    }
 
     const Outcome version = runGame({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
@@ -54,11 +64,13 @@ TEST(Program, HelpAndVersionNeedNoDisplay) {
 }
 
 TEST(Program, ABadCommandLineEndsWithTwoAndAMessage) {
-    const Outcome r = runGame({QStringLiteral("--fullscreen")});
+    const Outcome r = runGame({QStringLiteral("--fullscreen")}, {{QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")}});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_FALSE(r.crashed);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.startsWith("kadro: Unknown option 'fullscreen'.")) << r.err.toStdString();
+    const Outcome de = runGame({QStringLiteral("--fullscreen")}, {{QStringLiteral("LC_ALL"), QStringLiteral("de_AT.UTF-8")}});
+    EXPECT_TRUE(de.err.startsWith("kadro: Unbekannte Option „fullscreen“.")) << de.err.toStdString();
 }
 
 TEST(Program, WithoutADisplayItSaysSoInOneLine) {

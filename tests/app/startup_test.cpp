@@ -34,10 +34,15 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
         EXPECT_EQ(r.action, c.action);
         EXPECT_EQ(r.exitCode(), 0);
     }
-    const CommandLine help = parse({"--help"});
-    EXPECT_TRUE(help.text.startsWith("Usage: kadro [options]")) << help.text.toStdString();
+    // The help in the language the game speaks.
+    const CommandLine help = parse({"--language", "en", "--help"});
+    EXPECT_TRUE(help.text.startsWith("Usage: kadro [option ...]")) << help.text.toStdString();
     EXPECT_TRUE(help.text.contains("--version"));
+    EXPECT_TRUE(help.text.contains("Show the options and exit."));
     EXPECT_FALSE(help.text.contains("--help-all")); // Qt's own options are not taken
+    const CommandLine hilfe = parse({"--help", "--language", "de"});
+    EXPECT_TRUE(hilfe.text.startsWith("Aufruf: kadro [Option ...]")) << hilfe.text.toStdString();
+    EXPECT_TRUE(hilfe.text.contains("Zeigt die Optionen und endet."));
     EXPECT_EQ(parse({"--version"}).text, QStringLiteral("KALEIDROP 1.0\n"));
 }
 
@@ -55,18 +60,27 @@ TEST(CommandLine, AnythingElseIsRefusedWithExitTwo) {
         std::initializer_list<const char*> args;
         const char* names;
     };
-    for (const Case& c : {Case{{"--bogus"}, "'bogus'"}, Case{{"-x"}, "'x'"},
+    // The messages in the language the game speaks (here: asked for, before or after the fault).
+    for (const Case& c : {Case{{"--bogus", "--language", "en"}, "Unknown option 'bogus'."},
+                          Case{{"--language", "en", "-x"}, "Unknown option 'x'."},
                           // Qt's own options too: one word, not a row of letters.
-                          Case{{"-platform", "xcb"}, "'platform'"}, Case{{"--help-all"}, "'help-all'"},
-                          Case{{"scores.txt"}, "'scores.txt'"}, Case{{"--help", "extra"}, "'extra'"},
-                          Case{{"--version=2"}, "version"}}) {
+                          Case{{"--language", "en", "-platform", "xcb"}, "Unknown option 'platform'."},
+                          Case{{"--language", "en", "--help-all"}, "Unknown option 'help-all'."},
+                          Case{{"--language", "en", "scores.txt"}, "Unexpected argument 'scores.txt'."},
+                          Case{{"--language", "en", "--help", "extra"}, "Unexpected argument 'extra'."},
+                          Case{{"--language", "en", "--version=2"}, "'--version' takes no value."},
+                          Case{{"--language=en", "--language"}, "Missing value after '--language'."}}) {
         const CommandLine r = parse(c.args);
         SCOPED_TRACE(r.text.toStdString());
         EXPECT_EQ(r.action, CommandLine::Action::Error);
         EXPECT_EQ(r.exitCode(), 2);
-        EXPECT_TRUE(r.text.startsWith("kadro: "));
-        EXPECT_TRUE(r.text.contains(QString::fromUtf8(c.names)));
-        EXPECT_TRUE(r.text.endsWith("Try 'kadro --help' for the options."));
+        EXPECT_EQ(r.text, QStringLiteral("kadro: %1\nTry 'kadro --help' for the options.").arg(QString::fromUtf8(c.names)));
+    }
+    for (const Case& c : {Case{{"--language", "de", "--bogus"}, "Unbekannte Option „bogus“."},
+                          Case{{"--language", "de", "--version=2"}, "„--version“ nimmt keinen Wert."},
+                          Case{{"--language", "de", "--help", "extra"}, "Unerwartetes Argument „extra“."}}) {
+        const CommandLine r = parse(c.args);
+        EXPECT_EQ(r.text, QStringLiteral("kadro: %1\n„kadro --help“ zeigt die Optionen.").arg(QString::fromUtf8(c.names)));
     }
 }
 

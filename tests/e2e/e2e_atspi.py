@@ -3,9 +3,11 @@
 session bus and the AT-SPI bus that Debian's at-spi2-core starts on it.
 
 Reads the accessible tree of the start screen and of the game screen through AT-SPI (python3-gi
-with gir1.2-atspi-2.0): every button by its name with the action Press, the score list with its
-five places, the clock and the points as labels, the status line; presses Start through AT-SPI,
-and listens for the announcement of the end when the game is stopped.
+with gir1.2-atspi-2.0): every button by its name with the action Press and its key, the sound
+switch as a check box with its state, the score list with its five places, the clock and the
+points as labels, the status line; presses Start through AT-SPI, listens to the clock (each
+change told once, visible when it shows), switches the sound off with L and listens for the
+announcement of the end when the game is stopped.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool or the AT-SPI bindings are missing).
 """
@@ -56,6 +58,16 @@ def end_tree(pid):
         os.kill(pid, 15)
     except ProcessLookupError:
         pass
+
+
+def key_of(node):
+    """The key binding of an object's first action (AT-SPI getKeyBinding), "" without one."""
+    action = node.get_action_iface() if hasattr(node, "get_action_iface") else None
+    return action.get_key_binding(0) if action and action.get_n_actions() else ""
+
+
+def checked(Atspi, node):
+    return node.get_state_set().contains(Atspi.StateType.CHECKED)
 
 
 def tree(Atspi, node, depth=0, out=None):
@@ -121,6 +133,13 @@ def run(args, checks):
         dump(rows, os.path.join(args.shots, "start-screen.txt"))
         buttons = {name for _, role, name, showing, actions, _ in rows if role == "push button" and "Press" in actions}
         checks.check({"Weiter", "Abbruch"} <= buttons, "the start screen's buttons", str(sorted(buttons)))
+        keys = {name: key_of(node) for _, role, name, _, _, node in rows if role in ("push button", "check box")}
+        checks.check(keys.get("Weiter") == "W" and keys.get("Abbruch") == "A" and keys.get("Info") == "I",
+                     "the start screen's buttons carry their keys", str(keys))
+        switches = [(showing, checked(Atspi, node), key_of(node)) for _, role, name, showing, _, node in rows
+                    if role == "check box" and name == "Ton ein / aus"]
+        checks.check((True, True, "L") in switches, "the start screen's sound switch: a check box, on, key L",
+                     str(switches))
 
         x.run("xdotool", "windowfocus", "--sync", str(start))
         x.run("xdotool", "key", "Return")
@@ -132,35 +151,69 @@ def run(args, checks):
         rows = tree(Atspi, window)
         dump(rows, os.path.join(args.shots, "game-screen.txt"))
         buttons = {name for _, role, name, showing, actions, _ in rows if role == "push button" and "Press" in actions}
-        want = {"Start", "Programm beenden", "Minimieren", "Punkte-Liste", "Ton ein / aus", "Anzeige schließen"}
+        want = {"Start", "Programm beenden", "Minimieren", "Punkte-Liste", "Anzeige schließen"}
         checks.check(want <= buttons, "the game screen's buttons, each with Press", str(sorted(buttons)))
+        keys = {name: key_of(node) for _, role, name, _, _, node in rows if role in ("push button", "check box")}
+        want = {"Start": "S", "Programm beenden": "E", "Minimieren": "M", "Punkte-Liste": "B", "Info": "I",
+                "Ton ein / aus": "L", "Fallen lassen": "space", "Anzeige schließen": "B"}
+        checks.check(all(keys.get(k) == v for k, v in want.items()), "the game screen's buttons carry their keys",
+                     str(keys))
+        sound = [node for _, role, name, _, _, node in rows if role == "check box" and name == "Ton ein / aus"]
+        checks.check(len(sound) == 1 and checked(Atspi, sound[0]), "the sound switch: a check box, on",
+                     str([r[1:3] for r in rows if r[2] == "Ton ein / aus"]))
+        shapes = [(key_of(node), checked(Atspi, node)) for _, role, name, _, _, node in rows
+                  if role == "check box" and name == "Formen auf den Steinen"]
+        checks.check(shapes == [("F", False)], "the shapes: a check box of the tree, off, key F", str(shapes))
         items = [name for _, role, name, *_ in rows if role == "list item"]
-        checks.check(len(items) == 5 and items[0].startswith("1. "), "the score list: five places", str(items))
+        checks.check(items == [f"{i}. Platz frei" for i in range(1, 6)], "the score list: five empty places",
+                     str(items))
         labels = [name for _, role, name, *_ in rows if role == "label"]
         checks.check("360" in labels and "000" in labels and labels.count("000") == 1,
                      "the clock and the points as labels, once each", str(labels))
         statuses = [r for r in rows if r[1] == "notification"]
         checks.check(len(statuses) == 1, "a status line", str([r[2] for r in statuses]))
 
-        # Start through AT-SPI, stop with S: the end is announced on the status line.
+        # Start through AT-SPI, stop with S: the end is announced on the status line, which
+        # shows (a notification that shows is what a screen reader speaks wherever it is).
         heard = []
+        kinds = ("object:property-change:accessible-name", "object:state-changed:showing",
+                 "object:state-changed:visible", "object:state-changed:checked")
         listener = Atspi.EventListener.new(lambda e: heard.append((e.type, e.source.get_role_name(),
-                                                                   e.source.get_name())))
-        listener.register("object:property-change:accessible-name")
+                                                                   e.source.get_name(), e.detail1)))
+        for kind in kinds:
+            listener.register(kind)
+        context = GLib.MainContext.default()
+
+        def listen(seconds, done=lambda: False):
+            deadline = time.monotonic() + seconds
+            while time.monotonic() < deadline and not done():
+                context.iteration(False)
+                time.sleep(0.02)
+
         start_button = next(r[5] for r in rows if r[1] == "push button" and r[2] == "Start")
         start_button.get_action_iface().do_action(0)
         running = xs.wait_for(lambda: "Stop" in [r[2] for r in tree(Atspi, window) if r[1] == "push button"], 5.0, 0.1)
         checks.check(bool(running), "Press on Start starts a game (the button says Stop)")
+        listen(3.0)
+        # Every object once: the clock's text comes once per second, not once more from its shadow.
+        ticks = [h[2] for h in heard if h[0].endswith("accessible-name") and h[1] == "label" and h[2].isdigit()]
+        checks.check(ticks and len(ticks) == len(set(ticks)), "each change of the clock is told once", str(ticks))
+        shown = [h for h in heard if h[0].endswith(":visible") and h[1] == "label" and h[3] == 1]
+        checks.check(bool(shown), "the clock that shows says it is visible", str(heard[:10]))
         x.run("xdotool", "windowfocus", "--sync", str(wid))
+        x.run("xdotool", "key", "l")
+        switched = lambda: [h for h in heard if h[0].endswith(":checked") and h[2] == "Ton ein / aus"]  # noqa: E731
+        listen(5.0, switched)
+        checks.check(switched() and switched()[-1][3] == 0, "L switches the sound off, told as its state",
+                     str(switched()))
         x.run("xdotool", "key", "s")
-        context = GLib.MainContext.default()
-        deadline = time.monotonic() + 5.0
         said = lambda: [h for h in heard if h[1] == "notification" and h[2].startswith("Spiel beendet")]  # noqa: E731
-        while time.monotonic() < deadline and not said():
-            context.iteration(False)
-            time.sleep(0.02)
-        listener.deregister("object:property-change:accessible-name")
-        checks.check(bool(said()), "the end of the game is announced", str(said() or heard[-5:]))
+        told = lambda: [h for h in said() if h[0].endswith(":showing") and h[3] == 1]  # noqa: E731
+        listen(5.0, told)
+        for kind in kinds:
+            listener.deregister(kind)
+        checks.check(bool(told()), "the end of the game is announced: the status line shows",
+                     str(said() or heard[-5:]))
         x.run("xdotool", "key", "Escape")
         checks.check(xs.exit_status(proc, 10.0) == 0, "Esc ends the program", str(proc.poll()))
     finally:

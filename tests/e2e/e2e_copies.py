@@ -59,8 +59,9 @@ def pairs(args, checks, x, shared_tmp):
     try:
         failed, slowest = [], 0.0
         for n in range(args.pairs):
-            procs = [xs.spawn([c.exe], env=c.env(x, TMPDIR=shared_tmp), cwd=c.dir,
-                              log=os.path.join(args.shots, f"pair-{i}.log")) for i, c in enumerate(copies)]
+            logs = [os.path.join(args.shots, f"pair-{n}-{i}.log") for i in range(len(copies))]
+            procs = [xs.spawn([c.exe], env=c.env(x, TMPDIR=shared_tmp), cwd=c.dir, log=log)
+                     for c, log in zip(copies, logs)]
             t0 = time.monotonic()
             both = xs.wait_for(lambda: all(start_screen_of(x, p.pid) for p in procs), 20.0, 0.05)
             slowest = max(slowest, time.monotonic() - t0)
@@ -75,6 +76,9 @@ def pairs(args, checks, x, shared_tmp):
             statuses = [end(p) for p in procs]
             if any(statuses):
                 failed.append(f"{n}: exit status {statuses}")
+            elif both:
+                for log in logs:  # the logs of a pair that failed are kept
+                    os.unlink(log)
         print(f"     {args.pairs} times {args.copies} copies, all start screens within {slowest:.2f} s at the most",
               flush=True)
         checks.check(not failed, f"{args.copies} copies under different runtime folders all start, {args.pairs} times",

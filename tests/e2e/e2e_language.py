@@ -54,6 +54,39 @@ def differences(a, b, size, left_out=()):
     return out
 
 
+def same_outside(a, b, width, left_out):
+    """Whether two pictures of one window agree outside the boxes left out (row by row, the
+    kept stretches of each row compared as bytes)."""
+    for py in range(len(a.data) // (width * 3)):
+        cuts = sorted((bx, bx + bw) for bx, by, bw, bh in left_out if by <= py < by + bh)
+        start = 0
+        for left, right in cuts + [(width, width)]:
+            if left > start and a.data[(py * width + start) * 3:(py * width + left) * 3] != \
+                    b.data[(py * width + start) * 3:(py * width + left) * 3]:
+                return False
+            start = max(start, right)
+    return True
+
+
+def settled(x, box, ready, left_out, timeout):
+    """A screenshot of box once ready(shot) holds and the next one shows the same outside the
+    boxes left out: what a key started has been drawn whole, however slowly the machine runs."""
+    last = None
+
+    def once():
+        nonlocal last
+        shot = xs.screenshot(x, box)
+        if not ready(shot):
+            last = None
+            return None
+        if last is not None and same_outside(last, shot, box[2], left_out):
+            return shot
+        last = shot
+        return None
+
+    return xs.wait_for(once, timeout, 0.05)
+
+
 def count_in(points, box):
     return sum(1 for p in points if inside(*p, box))
 
@@ -92,22 +125,20 @@ def run_once(args, checks, label, lang):
             return None
         x.run("xdotool", "windowfocus", "--sync", str(wid))
 
-        def idle():
-            s = xs.screenshot(x, expected)
-            return s if all(p == BOARD_GREEN for p in s.region(*PLAY_AREA)) else None
+        def idle(s):
+            return all(p == BOARD_GREEN for p in s.region(*PLAY_AREA))
 
-        shots["game"] = xs.wait_for(idle, 5.0, 0.1) or xs.screenshot(x, expected)
+        shots["game"] = settled(x, expected, idle, STAR_MARGINS, 10.0) or xs.screenshot(x, expected)
         # A game started and stopped at once: no stone has landed, the panel shows the list.
         x.run("xdotool", "key", "Return")
         time.sleep(0.3)
         x.run("xdotool", "key", "s")
 
-        def panel():
-            s = xs.screenshot(x, expected)
+        def panel(s):
             inner = s.region(PANEL[0] + 10, PANEL[1] + 10, PANEL[2] - 20, PANEL[3] - 20)
-            return s if sum(1 for p in inner if p == PANEL_GREEN) > len(inner) // 2 else None
+            return sum(1 for p in inner if p == PANEL_GREEN) > len(inner) // 2
 
-        shots["panel"] = xs.wait_for(panel, 6.0, 0.05) or xs.screenshot(x, expected)
+        shots["panel"] = settled(x, expected, panel, STAR_MARGINS, 10.0) or xs.screenshot(x, expected)
         for name, shot in shots.items():
             shot.save_png(os.path.join(args.shots, f"{label}-{name}.png"))
         x.run("xdotool", "key", "Escape")

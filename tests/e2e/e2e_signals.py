@@ -75,10 +75,11 @@ def blocked_score_file(args, checks, x):
 def mute_display(args, checks):
     """A display that takes the connection and never answers: the start-up waits in Qt's
     connection to it."""
-    number = next((n for n in xs.DISPLAYS if not xs._display_taken(n)), None)
-    if number is None:
+    claim = xs.DisplayClaim.first_free()
+    if claim is None:
         checks.check(False, "a free display number for the display that does not answer")
         return
+    number = claim.number
     path = f"/tmp/.X11-unix/X{number}"
     os.makedirs("/tmp/.X11-unix", exist_ok=True)
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -109,6 +110,7 @@ def mute_display(args, checks):
             os.unlink(path)
         if game:
             game.close()
+        claim.close()
 
 
 def failing_save_at_a_signal(args, checks, x):

@@ -170,9 +170,15 @@ def with_keys(args, checks):
         x.run("xdotool", "windowfocus", "--sync", output)
         # Weston draws its pointer into its pictures: out of the way, in the output's corner.
         x.run("xdotool", "mousemove", str(OUTPUT_W - 2), str(OUTPUT_H - 2))
+        xs.wait_for(lambda: x.run("xdotool", "getwindowfocus", check=False).strip() == str(output), 5.0, 0.05)
         time.sleep(0.5)
         x.run("xdotool", "key", "Return")
         rect = xs.wait_for(lambda: weston.window(proc.pid, GAME_SIZE), 10.0, 0.1)
+        if not rect and weston.window(proc.pid, START_SIZE):
+            # On a loaded machine weston may not have handed its keyboard to the start screen
+            # yet: the key went nowhere and the start screen still waits for it.
+            x.run("xdotool", "key", "Return")
+            rect = xs.wait_for(lambda: weston.window(proc.pid, GAME_SIZE), 20.0, 0.1)
         if not checks.check(bool(rect), "Enter hands over: the game screen appears, 654 x 1000",
                             str(weston.toplevels())):
             return

@@ -35,25 +35,18 @@ class Nested:
     """Xephyr on the Xvfb, shaped like the Xvfb class of xsession for the helpers there."""
 
     def __init__(self, outer, log_dir):
-        self.proc = None
         self.width, self.height = NEST_W, NEST_H
-        for n in range(int(outer.display[1:]) + 1, xs.DISPLAYS[-1] + 1):
-            if xs._display_taken(n):
-                continue
-            proc = xs.spawn(["Xephyr", f":{n}", "-screen", f"{NEST_W}x{NEST_H}", "-resizeable", "-ac",
-                             "-nolisten", "tcp"], env=outer.env(), log=os.path.join(log_dir, f"xephyr-{n}.log"))
-            if xs.wait_for(lambda: proc.poll() is not None or xs.Xvfb._answers(f":{n}"), 10.0, 0.05) \
-                    and proc.poll() is None:
-                self.proc, self.display = proc, f":{n}"
-                return
-            xs.stop(proc)
-        raise RuntimeError("no free display for Xephyr")
+        self.proc, self.display, self.claim = xs.start_server(
+            lambda n: ["Xephyr", f":{n}", "-screen", f"{NEST_W}x{NEST_H}", "-resizeable", "-ac", "-nolisten", "tcp",
+                       "-noreset"],
+            env=outer.env(), log_dir=log_dir, name="xephyr")
 
     env = xs.Xvfb.env
     run = xs.Xvfb.run
 
     def close(self):
         xs.stop(self.proc)
+        self.claim.close()
 
 
 

@@ -7,6 +7,7 @@ Only the standard library is used. The X tools are Debian's: Xvfb, xdpyinfo and 
 import array
 import ctypes
 import ctypes.util
+import fcntl
 import hashlib
 import os
 import shutil
@@ -95,26 +96,92 @@ def _display_taken(n):
     return os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock")
 
 
+class DisplayClaim:
+    """A display number held by this process alone among the tests that share a range: an
+    exclusive lock on a file of its own beside the X servers' lock files, released by close()
+    or when the process ends, however it ends. Tests running side by side take different
+    numbers this way instead of racing for the same free one."""
+
+    def __init__(self, number, fd):
+        self.number, self.fd = number, fd
+
+    @staticmethod
+    def take(n):
+        """The claim on display n, or None when another test holds it or a server has it."""
+        fd = os.open(f"/tmp/.kadro-e2e-display-{n}.lock", os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o600)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            os.close(fd)
+            return None
+        if _display_taken(n):
+            os.close(fd)
+            return None
+        return DisplayClaim(n, fd)
+
+    @staticmethod
+    def first_free(numbers=None, wait=120.0):
+        """The claim on the first free display of numbers (DISPLAYS). When all are taken (more
+        tests run at once than the range has displays) it waits for one to come free, up to
+        wait seconds; None then."""
+        numbers = list(numbers if numbers is not None else DISPLAYS)
+        deadline = time.monotonic() + wait
+        while True:
+            for n in numbers:
+                claim = DisplayClaim.take(n)
+                if claim:
+                    return claim
+            if time.monotonic() >= deadline:
+                return None
+            time.sleep(0.2)
+
+    def close(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+
+def _server_pid(n):
+    """The process id in display n's X lock file (the server that owns it), or None."""
+    try:
+        with open(f"/tmp/.X{n}-lock") as f:
+            return int(f.read().strip() or 0)
+    except (OSError, ValueError):
+        return None
+
+
+def start_server(argv_for, numbers=None, env=None, log_dir=None, name="xvfb", timeout=30.0):
+    """Starts an X server (argv_for(n) its command line) on a display of numbers (DISPLAYS)
+    this process claims; returns (process, ":n", claim) once the server that answers there is
+    this one."""
+    numbers = list(numbers if numbers is not None else DISPLAYS)
+    while numbers:
+        claim = DisplayClaim.first_free(numbers)
+        if not claim:
+            break
+        n = claim.number
+        log = os.path.join(log_dir, f"{name}-{n}.log") if log_dir else None
+        proc = spawn(argv_for(n), env=env, log=log)
+        if wait_for(lambda: proc.poll() is not None or (_server_pid(n) == proc.pid and Xvfb._answers(f":{n}")),
+                    timeout, 0.05) and proc.poll() is None:
+            return proc, f":{n}", claim
+        # A server outside the tests took the display meanwhile, or this one did not come up.
+        stop(proc)
+        claim.close()
+        numbers.remove(n)
+    raise RuntimeError(f"no free X display in :{DISPLAYS[0]}..:{DISPLAYS[-1]} (or {name} does not start)")
+
+
 class Xvfb:
     """An Xvfb on the first free display of DISPLAYS (:90..:99 by default); ended by close()."""
 
     def __init__(self, width=1280, height=1024, log_dir=None):
-        self.proc = None
-        self.display = None
         self.width, self.height = width, height
-        for n in DISPLAYS:
-            if _display_taken(n):
-                continue
-            log = os.path.join(log_dir, f"xvfb-{n}.log") if log_dir else None
-            proc = spawn(["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-                         log=log)
-            if wait_for(lambda: proc.poll() is not None or self._answers(f":{n}"), 10.0, 0.05) \
-                    and proc.poll() is None:
-                self.proc, self.display = proc, f":{n}"
-                return
-            # Another server took the display meanwhile, or this one did not come up.
-            stop(proc)
-        raise RuntimeError(f"no free X display in :{DISPLAYS[0]}..:{DISPLAYS[-1]} (or Xvfb does not start)")
+        self.proc, self.display, self.claim = start_server(
+            # -noreset: the server would start over whenever its last client leaves, and a client
+            # connecting meanwhile would be refused (a test that starts the game again and again).
+            lambda n: ["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+            log_dir=log_dir)
 
     @staticmethod
     def _answers(display):
@@ -137,6 +204,7 @@ class Xvfb:
     def close(self):
         stop(self.proc)
         self.proc = None
+        self.claim.close()
 
 
 class GameCopy:

@@ -1,6 +1,6 @@
-# The manual page: every option that "kadro --help" lists is in it, and man and lexgrog read it
-# without a warning.
-execute_process(COMMAND "${GAME}" --help RESULT_VARIABLE rc OUTPUT_VARIABLE help ERROR_VARIABLE help)
+# A manual page (PAGE, in the language LANG): every option that "kadro --help" lists is in it, and
+# man and lexgrog read it without a warning.
+execute_process(COMMAND "${GAME}" --language "${LANG}" --help RESULT_VARIABLE rc OUTPUT_VARIABLE help ERROR_VARIABLE help)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "kadro --help failed (${rc}):\n${help}")
 endif()
@@ -23,8 +23,8 @@ foreach(option IN LISTS options)
 endforeach()
 if(missing)
   string(REPLACE ";" " " missing "${missing}")
-  message(FATAL_ERROR "kadro --help lists options the manual page ${PAGE} lacks (add a .TP entry "
-                      "under OPTIONS for each): ${missing}")
+  message(FATAL_ERROR "kadro --help lists options the manual page ${PAGE} lacks (they come from "
+                      "src/keys/keys.cpp through kadro-describe): ${missing}")
 endif()
 
 if(NOT MAN OR NOT LEXGROG)
@@ -37,7 +37,7 @@ if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "")
   message(FATAL_ERROR "man --warnings ${PAGE} (${rc}):\n${warnings}")
 endif()
 execute_process(COMMAND "${LEXGROG}" "${PAGE}" RESULT_VARIABLE rc OUTPUT_VARIABLE whatis ERROR_VARIABLE whatis)
-if(NOT rc EQUAL 0 OR NOT whatis MATCHES "\"kadro - ")
+if(NOT rc EQUAL 0 OR NOT whatis MATCHES "\"kadro - KALEIDROP, ")
   message(FATAL_ERROR "lexgrog finds no NAME line in ${PAGE} (${rc}):\n${whatis}")
 endif()
 list(JOIN options " " options)

@@ -9,7 +9,12 @@ set(problems "")
 foreach(ts IN LISTS TS_FILES)
   get_filename_component(name "${ts}" NAME)
   file(COPY "${ts}" DESTINATION "${WORK}")
-  execute_process(COMMAND "${LUPDATE}" ${ARGS} -ts "${WORK}/${name}"
+  # The sources' own language needs only the plural forms.
+  set(only)
+  if(name STREQUAL "kadro_de.ts")
+    set(only -pluralonly)
+  endif()
+  execute_process(COMMAND "${LUPDATE}" ${ARGS} ${only} -ts "${WORK}/${name}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "lupdate failed (${rc}):\n${out}")

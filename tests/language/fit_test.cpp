@@ -211,7 +211,8 @@ TEST_P(TextsFit, InTheirControls) {
     // Every text of the catalogue drawn in a fixed layout is checked above; the others are drawn
     // where their size does not matter: tool tips (sized to their text), message boxes, the
     // information document (set by its own layout), the pictures' words (drawn into the picture
-    // by the generator), the catalogue's language code; what screen readers say is never drawn.
+    // by the generator), the catalogue's language code; what screen readers say is never drawn,
+    // nor the keys and the command line's texts (a terminal, the manual pages, the guides).
     const std::set<std::pair<QString, QString>> free = {
         {"kadro::TForm1", "Ton ein / aus"},    {"kadro::TForm1", "FEHLER"},
         {"kadro::TForm2", "Programm beenden"}, {"kadro::TForm2", "Minimieren"},
@@ -225,7 +226,8 @@ TEST_P(TextsFit, InTheirControls) {
     const auto all = catalogueTexts();
     ASSERT_FALSE(all.empty());
     for (const auto& t : all)
-        if (t.first != QLatin1String("InfoDocument") && t.first != QLatin1String("Accessibility") && !free.count(t) &&
+        if (t.first != QLatin1String("InfoDocument") && t.first != QLatin1String("Accessibility") &&
+            t.first != QLatin1String("Keys") && t.first != QLatin1String("CommandLine") && !free.count(t) &&
             !seen().count(t))
             ADD_FAILURE() << "not checked for fit: " << t.first.toStdString() << " \"" << t.second.toStdString()
                           << '"';

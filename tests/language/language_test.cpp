@@ -90,15 +90,23 @@ TEST(Language, TheOptionTakesOnlyALanguageOfTheBuild) {
     EXPECT_EQ(parse({}).language, "");
     EXPECT_EQ(parse({"--language", "en"}).language, "en");
     EXPECT_EQ(parse({"--language=de"}).action, CommandLine::Action::Run);
+    // As a person or a locale writes a language: case, region, code set and modifier.
+    for (const char* tag : {"EN", "En", "en_GB", "en-GB", "en-GB.UTF-8", "en_US.utf8", " en ", "en@quot"})
+        EXPECT_EQ(parse({"--language", tag}).language, "en") << tag;
+    for (const char* tag : {"DE", "de_AT", "de_DE@euro", "de-CH.ISO-8859-1"})
+        EXPECT_EQ(parse({"--language", tag}).language, "de") << tag;
     for (const QStringList& bad : {QStringList{"--language", "fr"}, QStringList{"--language"},
-                                   QStringList{"--language", "EN"}, QStringList{"--language", ""}}) {
+                                   QStringList{"--language", "fr_CA.UTF-8"}, QStringList{"--language", "e"},
+                                   QStringList{"--language", ".UTF-8"}, QStringList{"--language", ""}}) {
         const CommandLine r = parse(bad);
         SCOPED_TRACE(bad.join(' ').toStdString());
         EXPECT_EQ(r.action, CommandLine::Action::Error);
         EXPECT_EQ(r.exitCode(), 2);
     }
-    EXPECT_TRUE(parse({"--language", "fr"}).text.contains("unknown language 'fr' (de, en)"));
-    const QString help = parse({"--help"}).text;
+    EXPECT_TRUE(parse({"--language", "fr_FR"}).text.contains("fr_FR")); // named as typed
+    EXPECT_TRUE(parse({"--language", "fr"}).text.contains("„fr“ (de, en)") ||
+                parse({"--language", "fr"}).text.contains("'fr' (de, en)"));
+    const QString help = parse({"--language", "en", "--help"}).text;
     EXPECT_TRUE(help.contains("--language <LANGUAGE>")) << help.toStdString();
     EXPECT_TRUE(help.contains("(de, en)"));
 }

@@ -156,6 +156,29 @@ const std::vector<TimerCase>& timerCases() {
          },
          130,
          {"A@10", "A@115", "B@115", "E@115", "A@125"}},
+        {"LongAndShortPeriodsKeepTheOrderOfATie",
+         // A is due a second and a half ahead, B never more than half a second: at each tie
+         // the one scheduled first fires first.
+         [](Script& s) {
+             s.timer("A", 1500);
+             s.timer("B", 500);
+         },
+         3000,
+         {"B@500", "B@1000", "A@1500", "B@1500", "B@2000", "B@2500", "A@3000", "B@3000"}},
+        {"TimersLateByMoreThanSecondsKeepTheirOrder",
+         [](Script& s) {
+             s.timer("A", 10);
+             s.timer("B", 700);
+             s.timer("C", 3);
+             s.at(15, [&s] {
+                 s["C"].setInterval(0);
+                 s.loop.block(5000);
+             });
+             s.at(5016, [&s] { s["C"].setInterval(4); });
+         },
+         5030,
+         {"C@3", "C@6", "C@9", "A@10", "C@12", "A@5015", "B@5015", "C@5020", "C@5024", "A@5025",
+          "C@5028"}},
         {"TimerStoppedInsideAnothersHandlerDoesNotFire",
          [](Script& s) {
              s.timer("A", 10, [&s] {

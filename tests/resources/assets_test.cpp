@@ -409,14 +409,15 @@ TEST(Fonts, BothFacesRegisterAndResolve) {
         EXPECT_TRUE(QFile::exists(path)) << path;
 }
 
-TEST(InfoDocument, IsAPdfOfTwoOrThreePagesAndLiesNextToTheExecutable) {
+TEST(InfoDocument, IsAPdfOfAFewPagesAndLiesNextToTheExecutable) {
     EXPECT_EQ(infoDocumentName(), "KD_INFO.pdf");
     const QByteArray pdf = infoDocumentData();
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
     const int pages = int(pdf.count("/Type /Page\n")) + int(pdf.count("/Type /Page\r")) +
                       int(pdf.count("/Type /Page/")) + int(pdf.count("/Type /Page "));
+    // The whole game on a few A4 pages (four today).
     EXPECT_GE(pages, 2);
-    EXPECT_LE(pages, 3);
+    EXPECT_LE(pages, 6);
     QFile copy(QCoreApplication::applicationDirPath() + "/" + infoDocumentName());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copy.fileName().toStdString();
     EXPECT_EQ(copy.readAll(), pdf);

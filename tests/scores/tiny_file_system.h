@@ -14,9 +14,11 @@ namespace kadro::test {
 
 class TinyFileSystem {
   public:
-    TinyFileSystem() {
+    // size: tmpfs's size option (a database with its write-ahead log needs more than a score file).
+    explicit TinyFileSystem(const char* size = "64k") {
         if (::geteuid() != 0 || !dir_.isValid()) return;
-        mounted_ = ::mount("kadro-test", where().constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+        const QByteArray options = QByteArray("size=") + size + ",mode=0700";
+        mounted_ = ::mount("kadro-test", where().constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~TinyFileSystem() {
         if (mounted_) ::umount2(where().constData(), MNT_DETACH);

@@ -11,6 +11,11 @@ undefined behaviour and reports leaks and bad accesses there) and a report that 
   codes 0..7 or 100, and is empty after a stop; cues come in time order with known names, and a
   game that ended by itself sounded its end cue.
 
+Every script also plays into a game history of its own (kadro-sim --history): each recorded game
+is whole (points 0..500, seconds 0..360, a known end, at least one stone landed), there are no
+more records than starts, and a last game that ended by itself with points is recorded as its report says
+(end, points, seconds played).
+
 Usage: soak.py --sim build/asan/bin/kadro-sim [--count N] [--seed S] [--jobs J] [--keep DIR]
 A failing script is written to DIR (default: the current folder) to replay with kadro-sim.
 """
@@ -19,6 +24,8 @@ import concurrent.futures
 import os
 import random
 import re
+import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -162,13 +169,46 @@ def check_report(out):
     return problems
 
 
+ENDINGS = {"time", "topout", "maximum", "stopped", "programend", "quit"}
+
+
+def check_history(path, report, starts):
+    """The recorded games against the script's report; a list of what is wrong."""
+    problems = []
+    try:
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            rows = db.execute("SELECT points, seconds, ending, landed, removed, struck FROM games ORDER BY id").fetchall()
+    except sqlite3.Error as e:
+        return [f"the history cannot be read: {e}"]
+    if len(rows) > starts:
+        problems.append(f"{len(rows)} games recorded for {starts} start clicks")
+    for points, seconds, ending, landed, removed, struck in rows:
+        if not (0 <= points <= 500 and 0 <= seconds <= 360 and ending in ENDINGS and landed >= 1
+                and removed >= 0 and struck >= 0):
+            problems.append(f"recorded game {(points, seconds, ending, landed, removed, struck)}")
+    fields = dict(line.partition(": ")[::2] for line in report.split("\n")[:5])
+    end = fields.get("end")
+    # A game without points landed nothing, and has no record (it had no result).
+    if end in ("time", "topout", "maximum") and int(fields.get("points", 0)) > 0:
+        want = (int(fields["points"]), 360 - int(fields["seconds_left"]), end)
+        if not rows:
+            problems.append(f"the {end} game is not recorded")
+        elif tuple(rows[-1][:3]) != want:
+            problems.append(f"last recorded game {tuple(rows[-1][:3])}, reported {want}")
+    return problems
+
+
 def run_one(sim, env, index, seed, timeout):
     rng = random.Random(f"{seed}/{index}")
-    script, _ = make_script(rng)
+    script, starts = make_script(rng)
     started = time.monotonic()
+    folder = tempfile.mkdtemp(prefix="kadro-soak-history-")
+    history = os.path.join(folder, "history.sqlite")
     try:
-        p = subprocess.run([sim], input=script.encode(), capture_output=True, timeout=timeout, env=env)
+        p = subprocess.run([sim, "--history", history], input=script.encode(), capture_output=True,
+                           timeout=timeout, env=env)
     except subprocess.TimeoutExpired:
+        shutil.rmtree(folder, ignore_errors=True)
         return index, script, [f"no end within {timeout} s"], 0.0, None
     elapsed = time.monotonic() - started
     problems = []
@@ -180,6 +220,8 @@ def run_one(sim, env, index, seed, timeout):
     out = p.stdout.decode(errors="replace")
     if p.returncode == 0:
         problems += check_report(out)
+        problems += check_history(history, out, starts)
+    shutil.rmtree(folder, ignore_errors=True)
     end = out.split("\n", 1)[0].partition(": ")[2] if out else None
     return index, script, problems, elapsed, end
 

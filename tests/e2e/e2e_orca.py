@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""What Orca, Debian's screen reader, says while the game is played, in German and in English.
+
+Everything is private to the run: an Xvfb, a session bus (which starts the AT-SPI bus of
+at-spi2-core when asked), a PulseAudio with only a null sink (speech-dispatcher opens a sound
+device even for a module that never plays), a speech-dispatcher whose only output module is
+the generic one with a command that appends each utterance to a file, and Orca itself
+(`orca --debug-file`, no braille) with a preferences folder of its own. An Orca this user runs
+already is left alone: the test is skipped then (Orca starts only where none runs, and its
+--replace would end a person's own screen reader).
+
+For each language (a session bus, its AT-SPI bus and an Orca of their own) the game is started
+with --language and handed over; the information button, whose document the desktop's opener
+(a stand-in) refuses, brings the information notice, which Orca speaks as an alert with its
+text; a game is started, and Orca's flat review (KP_Subtract, then
+line by line with KP_Home and KP_Page_Up) reads the points, the clock and the buttons; S stops
+it, and Orca speaks the end ("Spiel beendet: 0 Punkte") and reads the result panel with the
+list's empty places in flat review; a second game with a stone dropped (a result pending) is
+ended with E, and Orca speaks the program-end panel with the result and its place.
+
+Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing, or this user runs Orca already).
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # keep the source folder free of caches
+import xsession as xs  # noqa: E402
+from e2e_atspi import end_tree, session_bus  # noqa: E402
+
+ORCA = "/usr/bin/orca"
+SPEECH_MODULES = "/usr/lib/speech-dispatcher-modules"
+TOOLS = xs.TOOLS + ("dbus-daemon", "speech-dispatcher", "pulseaudio")
+SYSTEM_PYTHON = "/usr/bin/python3"
+INFO_BUTTON = (654 - 15 - 5 * 40 - 4 * 3 + 20, 15 + 20)  # in the game window
+
+# What the game says at its ends and on its screen, by language.
+WORDS = {
+    "de": {
+        "notice": r"\balert\b.*Die Info-Datei konnte nicht geöffnet werden\.",
+        "stopped": r"Spiel beendet: 0 Punkte\b",
+        "program end": r"Programmende\. Spiel beendet: \d+ Punkte?, Platz 1\b",
+        "playing": [r"^Punkte: 000$", r"^[1-3]\d\d$", r"^Fallen lassen$", r"\bStop\b"],
+        "result": [r"^Punkte \(0\) Anzeige schließen$", r"^1\. Platz frei$", r"^5\. Platz frei$", r"^Spiel beendet$",
+                   r"^Start$"],
+    },
+    "en": {
+        "notice": r"\balert\b.*The info file could not be opened\.",
+        "stopped": r"Game over: 0 points\b",
+        "program end": r"Goodbye\. Game over: \d+ points?, place 1\b",
+        "playing": [r"^Score: 000$", r"^[1-3]\d\d$", r"^Drop$", r"\bStop\b"],
+        "result": [r"\(0\) Close \(Enter\)$", r"^Place 1 empty$", r"^Place 5 empty$", r"^Game over$", r"^Start$"],
+    },
+}
+
+
+class Speech:
+    """A private PulseAudio (a null sink) and a speech-dispatcher that writes what it is asked
+    to say into a file, one utterance a line."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.said = os.path.join(folder, "said.txt")
+        self.socket = os.path.join(folder, "speechd.sock")
+        conf = os.path.join(folder, "speechd")
+        os.makedirs(os.path.join(conf, "modules"))
+        pulse = os.path.join(folder, "pulse")
+        os.makedirs(pulse)
+        home = os.path.join(folder, "home")
+        os.makedirs(home, exist_ok=True)
+        self.pulse_socket = os.path.join(pulse, "native")
+        with open(os.path.join(conf, "speechd.conf"), "w") as f:
+            f.write(f'LogLevel 3\nLogDir "{folder}"\nAudioOutputMethod "pulse"\n'
+                    'AddModule "record" "sd_generic" "record.conf"\nDefaultModule record\n'
+                    'DefaultLanguage "de"\n')
+        # The generic module puts the text, quotes escaped, in place of $DATA.
+        with open(os.path.join(conf, "modules", "record.conf"), "w") as f:
+            f.write(f'GenericExecuteSynth "printf \'%s\\\\n\' \\\'$DATA\\\' >> {self.said}"\n'
+                    'GenericMaxChunkLength 100000\n'
+                    'AddVoice "de" "male1" "de"\nAddVoice "en" "male1" "en"\nDefaultVoice "de"\n'
+                    'GenericLanguage "de" "de" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n')
+        env = dict(os.environ, HOME=home, PULSE_RUNTIME_PATH=pulse, PULSE_STATE_PATH=pulse)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.pulse = xs.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                               "--disable-shm=yes", "-L", "module-null-sink sink_name=quiet",
+                               "-L", f"module-native-protocol-unix socket={self.pulse_socket} auth-anonymous=1"],
+                              env=env, log=os.path.join(folder, "pulseaudio.log"))
+        self.dispatcher = None
+        if not xs.wait_for(lambda: os.path.exists(self.pulse_socket) or self.pulse.poll() is not None, 15.0, 0.05) \
+                or self.pulse.poll() is not None:
+            raise RuntimeError("the private PulseAudio did not start")
+        env["PULSE_SERVER"] = "unix:" + self.pulse_socket
+        self.dispatcher = xs.spawn(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", self.socket,
+                                    "-m", SPEECH_MODULES, "-P", os.path.join(folder, "speechd.pid")],
+                                   env=env, log=os.path.join(folder, "speech-dispatcher.out"))
+        if not xs.wait_for(lambda: os.path.exists(self.socket) or self.dispatcher.poll() is not None, 15.0, 0.05) \
+                or self.dispatcher.poll() is not None:
+            raise RuntimeError("speech-dispatcher did not start")
+
+    def address(self):
+        return "unix_socket:" + self.socket
+
+    def lines(self):
+        try:
+            with open(self.said, encoding="utf-8", errors="replace") as f:
+                return [line.rstrip("\n") for line in f]
+        except OSError:
+            return []
+
+    def close(self):
+        xs.stop(self.dispatcher)
+        xs.stop(self.pulse)
+
+
+class Orca:
+    """Orca on the X server x, speaking through speech."""
+
+    def __init__(self, x, speech, bus, folder, name):
+        self.debug = os.path.join(folder, f"orca-{name}.debug")
+        prefs = os.path.join(folder, f"orca-prefs-{name}")
+        runtime = os.path.join(folder, "runtime")
+        os.makedirs(prefs, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = x.env(DBUS_SESSION_BUS_ADDRESS=bus, SPEECHD_ADDRESS=speech.address(), HOME=os.path.join(folder, "home"),
+                    XDG_RUNTIME_DIR=runtime, GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", LANG="C.UTF-8")
+        for variable in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            env.pop(variable, None)
+        self.said_before = len(speech.lines())
+        # No braille display: Orca would look for one again and again.
+        self.proc = xs.spawn([SYSTEM_PYTHON, "-B", ORCA, "-d", "braille", "-d", "braille-monitor",
+                              "-u", prefs, f"--debug-file={self.debug}"],
+                             env=env, log=os.path.join(folder, f"orca-{name}.out"))
+
+    def ready(self, speech):
+        """Orca has said that it is on, which it does once it listens (its debug file comes in
+        blocks)."""
+        return self.proc.poll() is not None or len(speech.lines()) > self.said_before
+
+    def close(self):
+        xs.stop(self.proc)
+
+
+def spoken(speech, start=0):
+    """What was said after the first `start` utterances, as one text (speech-dispatcher hands its
+    module a long utterance in parts, sentence by sentence)."""
+    return " ".join(" ".join(line.split()) for line in speech.lines()[start:])
+
+
+def heard(speech, start, pattern, timeout=10.0):
+    """Whether what was said after the first `start` utterances matches pattern (a regular
+    expression), within timeout."""
+    return bool(xs.wait_for(lambda: re.search(pattern, spoken(speech, start)), timeout, 0.1))
+
+
+def review(x, speech):
+    """Orca's flat review of the window in front, line by line: into it (KP_Subtract, which
+    reads where it is), up to the top line (KP_Home until nothing more is said), down to the
+    bottom one (KP_Page_Up), out again. The lines read on the way down."""
+    def press(key, quiet=3.0):
+        before = len(speech.lines())
+        x.run("xdotool", "key", key)
+        if xs.wait_for(lambda: len(speech.lines()) > before, quiet, 0.05):
+            time.sleep(0.3)  # the rest of the line, in parts
+        return spoken(speech, before)
+
+    press("KP_Subtract", 10.0)
+    for _ in range(12):
+        if not press("KP_Home"):
+            break
+    lines = []
+    for _ in range(24):
+        line = press("KP_Page_Up")
+        if not line:
+            break
+        lines.append(line)
+    press("KP_Subtract")
+    return lines
+
+
+def reviewed(checks, lines, patterns, what):
+    missing = [p for p in patterns if not any(re.search(p, line) for line in lines)]
+    checks.check(not missing, what, f"missing {missing} in {lines}")
+
+
+def play(args, checks, x, speech, lang, folder):
+    # A session bus (with its AT-SPI bus) and an Orca of their own for each run of the game: an
+    # Orca that has seen a program go may take its time over the next one, and one started
+    # after another has gone may find the AT-SPI registry still busy with the one before.
+    bus, bus_pid = session_bus(args.shots)
+    orca = Orca(x, speech, bus, folder, lang)
+    try:
+        if checks.check(xs.wait_for(lambda: orca.ready(speech), 60.0, 0.2) and orca.proc.poll() is None,
+                        f"{lang}: Orca starts", str(orca.proc.poll())):
+            play_game(args, checks, x, bus, speech, lang)
+    finally:
+        orca.close()
+        end_tree(bus_pid)
+
+
+def play_game(args, checks, x, bus, speech, lang):
+    words = WORDS[lang]
+    game = xs.GameCopy(args.game, args.info)
+    try:
+        # The desktop's opener refuses the information document: the information notice comes.
+        proc = game.start(x, log=os.path.join(args.shots, f"kadro-{lang}.log"), args=("--language", lang),
+                          DBUS_SESSION_BUS_ADDRESS=bus, PATH=game.stand_in_opener(1))
+        start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
+        if not checks.check(bool(start), f"{lang}: the start screen appears"):
+            return
+        x.run("xdotool", "windowfocus", "--sync", str(start))
+        x.run("xdotool", "key", "Return")
+        wid = xs.wait_for(lambda: (w := xs.find_window(x)) and w != start and w, 10.0)
+        if not checks.check(bool(wid), f"{lang}: the game window appears"):
+            return
+        xs.wait_for(lambda: xs.window_geometry(x, wid)[2:] == (654, 1000), 10.0)
+        time.sleep(1.0)
+        said = len(speech.lines())
+        left, top = xs.window_geometry(x, wid)[:2]
+        x.run("xdotool", "mousemove", str(left + INFO_BUTTON[0]), str(top + INFO_BUTTON[1]), "click", "1")
+        checks.check(heard(speech, said, words["notice"]), f"{lang}: Orca speaks the information notice as an alert",
+                     spoken(speech, said)[-200:])
+        x.run("xdotool", "key", "Return")  # the notice closes
+        xs.wait_for(lambda: xs.find_window(x) == wid, 10.0)
+        x.run("xdotool", "windowfocus", "--sync", str(wid))
+        x.run("xdotool", "key", "Return")
+        time.sleep(1.5)
+        reviewed(checks, review(x, speech), words["playing"],
+                 f"{lang}: flat review reads the points, the clock and the buttons of a game")
+        said = len(speech.lines())
+        x.run("xdotool", "key", "s")
+        checks.check(heard(speech, said, words["stopped"]), f"{lang}: Orca speaks the end of a stopped game",
+                     spoken(speech, said)[-200:])
+        reviewed(checks, review(x, speech), words["result"], f"{lang}: flat review reads the result panel")
+        said = len(speech.lines())
+        x.run("xdotool", "key", "Return")  # the panel closes
+        time.sleep(0.5)
+        x.run("xdotool", "key", "Return")  # a new game
+        time.sleep(0.5)
+        x.run("xdotool", "keydown", "space")  # a stone dropped: a result is pending
+        time.sleep(1.5)
+        x.run("xdotool", "keyup", "space")
+        time.sleep(1.5)
+        x.run("xdotool", "key", "e")
+        checks.check(heard(speech, said, words["program end"]), f"{lang}: Orca speaks the program-end panel",
+                     spoken(speech, said)[-200:])
+        x.run("xdotool", "key", "Escape")
+        checks.check(xs.exit_status(proc, 10.0) == 0, f"{lang}: the program ends", str(proc.poll()))
+    finally:
+        game.close()
+
+
+def run(args, checks):
+    folder = tempfile.mkdtemp(prefix="kadro-orca-")
+    x = xs.Xvfb(log_dir=args.shots)
+    speech = None
+    try:
+        speech = Speech(folder)
+        for lang in ("de", "en"):
+            play(args, checks, x, speech, lang, folder)
+    finally:
+        if speech:
+            speech.close()
+        for name in os.listdir(folder):
+            if name.endswith((".debug", ".out", ".log", ".txt")):
+                shutil.copy(os.path.join(folder, name), args.shots)
+        x.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def other_orcas():
+    """The ids of the Orcas this user runs already (Orca starts only where none runs, and its
+    --replace would end a person's own screen reader)."""
+    if not shutil.which("pgrep"):
+        return []
+    r = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, text=True)
+    return r.stdout.split()
+
+
+def main():
+    missing = [t for t in (ORCA, SYSTEM_PYTHON, os.path.join(SPEECH_MODULES, "sd_generic")) if not os.path.exists(t)]
+    if missing:
+        print(f"skipped: missing {' '.join(missing)}")
+        return 77
+    if other_orcas():
+        print(f"skipped: Orca runs already for this user (process {' '.join(other_orcas())}), and is left alone")
+        return 77
+    return xs.harness(run, __doc__, tools=TOOLS, time_limit=240.0)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
