@@ -198,9 +198,10 @@ QtSound::QtSound(Loop& loop, CueSource source, const QStringList& preload)
 
 QtSound::~QtSound() {
     if (!thread_) return;
-    // The end of the last cue is still in the output's buffer: let it reach the speakers.
+    // The end of the last cue may still be in the output's buffer: let that reach the speakers
+    // (the closing cue waits its length before the end), no more (Esc ends at once).
     const qint64 left = lastEnds_ + kBufferMs + 40 - monotonicMs();
-    if (left > 0) QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 2000)));
+    if (left > 0) QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, kBufferMs + 40)));
     // The output ends in its own thread (its sink with it) as the thread finishes.
     thread_->quit();
     thread_->wait();
