@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHash>
+#include <QSet>
+#include <optional>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -236,6 +238,31 @@ int virtualKey(int qtKey) {
     }
 }
 
+namespace {
+// The keys held down now, as the program's windows saw them (the X key code of each). With XKB's
+// detectable auto-repeat (x11::reportRealReleasesOnly) a held key repeats as presses alone, which
+// Qt does not mark as repeats; and a key held while the focus moves on (Enter hands the start
+// screen over) repeats on the next window, whose press it is not.
+QHash<int, quint32>& heldKeys() {
+    static QHash<int, quint32> held;
+    return held;
+}
+
+// A window that becomes active takes the keys that are down now from the server: a release that
+// went elsewhere (to a window hidden meanwhile) leaves no key held.
+void forgetReleasedKeys() {
+    QHash<int, quint32>& held = heldKeys();
+    if (held.isEmpty()) return;
+    const std::optional<QSet<quint32>> down = x11::keysDown();
+    for (auto it = held.begin(); it != held.end();) {
+        if (down && it.value() != 0 && down->contains(it.value()))
+            ++it;
+        else
+            it = held.erase(it);
+    }
+}
+} // namespace
+
 Form::Form(QWidget* parent, Qt::WindowType type) : QWidget(parent, type | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -262,6 +289,7 @@ void Form::belongTo(QWidget* owner) {
 bool Form::event(QEvent* e) {
     // A new native window: it gets the form's colour as its background.
     if (e->type() == QEvent::WinIdChange) x11::setBackground(*this, color_);
+    if (e->type() == QEvent::WindowActivate) forgetReleasedKeys();
     return QWidget::event(e);
 }
 
@@ -286,29 +314,12 @@ void Form::simulateKeyUp(int vkey) {
     if (onKeyUp) onKeyUp(vkey);
 }
 
-namespace {
-// The keys held down now, as the program's windows saw them, each with the time of its last press.
-// With XKB's detectable auto-repeat (x11::reportRealReleasesOnly) a held key repeats as presses
-// alone, which Qt does not mark as repeats; a key held while the focus moves on (Enter hands the
-// start screen over) repeats on the next window. A key is taken as held again only while its
-// presses follow each other closely: a release that went to a window of another kind leaves no
-// key held for long.
-QHash<int, ulong>& heldKeys() {
-    static QHash<int, ulong> held;
-    return held;
-}
-// Longer than any auto-repeat delay a desktop offers between a press and its first repeat.
-constexpr ulong kRepeatWithinMs = 2000;
-} // namespace
-
 bool Form::handleKey(QKeyEvent* e) {
     const int code = virtualKey(e->key());
     if (e->type() == QEvent::KeyPress) {
-        QHash<int, ulong>& held = heldKeys();
-        const auto last = held.constFind(e->key());
-        const bool repeat = e->isAutoRepeat() ||
-                            (last != held.cend() && e->timestamp() >= *last && e->timestamp() - *last <= kRepeatWithinMs);
-        held.insert(e->key(), e->timestamp());
+        QHash<int, quint32>& held = heldKeys();
+        const bool repeat = e->isAutoRepeat() || held.contains(e->key());
+        held.insert(e->key(), e->nativeScanCode());
         if (!repeat) pressed_.insert(e->key());
         // A held key keeps the key down (the drop goes on); its character counts once.
         if (code && onKeyDown) onKeyDown(code);

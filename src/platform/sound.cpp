@@ -37,21 +37,18 @@ Pcm wavSamples(const QByteArray& wav) {
             // Plain PCM (1) or its extensible form (0xFFFE), 16 bits a sample.
             if (!rate || !channels || channels > 8 || bits != 16 || (format != 1 && format != 0xFFFE)) return pcm;
             const qint64 frame = qint64(channels) * 2;
-            const qint64 avail = std::min<qint64>(len, wav.size() - body) / frame * frame;
-            pcm.samples = wav.mid(body, avail);
+            const qint64 avail = std::min<qint64>(len, wav.size() - body);
+            pcm.samples = wav.mid(body, avail / frame * frame);
             pcm.rate = int(rate);
             pcm.channels = int(channels);
+            // What the file holds, a half sample at its end included.
+            pcm.lengthMs = int(avail * 1000 / (qint64(rate) * frame));
             return pcm;
         }
         if (len > quint32(wav.size())) return pcm;
         pos = body + len + (len & 1);
     }
     return pcm;
-}
-
-int Pcm::durationMs() const {
-    if (rate <= 0 || channels <= 0) return 0;
-    return int(qint64(samples.size()) * 1000 / (qint64(rate) * channels * 2));
 }
 
 int wavDurationMs(const QByteArray& wav) { return wavSamples(wav).durationMs(); }

@@ -37,7 +37,8 @@ struct Pcm {
     QByteArray samples; // interleaved, little-endian 16-bit
     int rate = 0;
     int channels = 0;
-    int durationMs() const;
+    int lengthMs = 0;
+    int durationMs() const { return samples.isEmpty() ? 0 : lengthMs; }
 };
 Pcm wavSamples(const QByteArray& wav);
 

@@ -112,6 +112,17 @@ int widenSendBuffer(int bytes) {
     return current();
 }
 
+std::optional<QSet<quint32>> keysDown() {
+    xcb_connection_t* conn = connection();
+    if (!conn || xcb_connection_has_error(conn)) return std::nullopt;
+    const Freed<xcb_query_keymap_reply_t> map{xcb_query_keymap_reply(conn, xcb_query_keymap(conn), nullptr)};
+    if (!map.p) return std::nullopt;
+    QSet<quint32> down;
+    for (quint32 code = 8; code < 256; ++code)
+        if (map.p->keys[code / 8] & (1u << (code % 8))) down.insert(code);
+    return down;
+}
+
 bool reportRealReleasesOnly() {
 #if KADRO_HAVE_XCB_XKB
     xcb_connection_t* conn = connection();
@@ -137,6 +148,7 @@ void setBackground(QWidget&, TColor) {}
 void skipTaskbar(QWidget&) {}
 int widenSendBuffer(int) { return 0; }
 bool reportRealReleasesOnly() { return false; }
+std::optional<QSet<quint32>> keysDown() { return std::nullopt; }
 } // namespace kadro::x11
 
 #endif

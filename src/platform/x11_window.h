@@ -5,6 +5,9 @@
 // where the program was built without the X headers (libxcb1-dev).
 #include "platform/colour.h"
 
+#include <QSet>
+#include <optional>
+
 class QWidget;
 
 namespace kadro::x11 {
@@ -37,5 +40,9 @@ int widenSendBuffer(int bytes);
 // release is always the real one. Returns whether the server does so; false without an X
 // connection, without XKB, or built without libxcb-xkb.
 bool reportRealReleasesOnly();
+
+// The X key codes of the keys that are down now (one round trip to the server); nothing without
+// an X connection.
+std::optional<QSet<quint32>> keysDown();
 
 } // namespace kadro::x11

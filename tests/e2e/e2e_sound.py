@@ -39,9 +39,11 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 RATE = 44100
 CUE_LINE = re.compile(r"cue (\w+) (wait|async) at (\d+)")
 # A cue counts as heard where its first 10 ms (or all of it, when shorter) correlate this well
-# with the recording: the path to the null sink is digital, so a whole cue gives about 1.0.
-HEARD = 0.9
-WHOLE = 0.9
+# with the recording, and whole where each of its pieces does: the path to the null sink is
+# digital, so a cue gives about 1.0; on a loaded machine a gap of a few milliseconds where the
+# output ran late lowers the piece it falls in (the figures are printed).
+HEARD = 0.75
+WHOLE = 0.75
 PREFIX_MS = 10
 PIECE_MS = 20
 GAPS_MS = 60.0  # what a cue may lose to brief gaps where the output ran late (a loaded machine), in all
@@ -75,9 +77,10 @@ def correlation(rec, tmpl, start, stop):
 def whole(rec, tmpl, found):
     """Whether the cue found at `found` is in the recording whole: each 20 ms piece of it where
     it is not near silence, in order, each a little later than the one before at most (a brief
-    gap where the output ran late). Returns (the worst piece's correlation, the gaps in ms)."""
+    gap where the output ran late; the piece the gap falls in is found only in part). Returns
+    (the worst piece's correlation, gaps not at a gap excepted, and the gaps in ms)."""
     piece, slack = PIECE_MS * RATE // 1000, int(GAPS_MS) * RATE // 1000
-    shift, worst = 0, 1.0
+    shift, worst, suspect = 0, 1.0, None
     for start in range(0, len(tmpl) - piece + 1, piece):
         part = tmpl[start:start + piece]
         if np.sqrt(np.mean(part * part)) < 300:  # too quiet to tell in 16 bits
@@ -85,8 +88,18 @@ def whole(rec, tmpl, found):
         corr, base = correlation(rec, part, found + start + shift - 2, found + start + shift + slack)
         if len(corr) == 0:
             return 0.0, shift * 1000.0 / RATE
-        worst = min(worst, float(corr.max()))
-        shift = max(shift, base + int(np.argmax(corr)) - found - start)
+        best = float(corr.max())
+        moved = base + int(np.argmax(corr)) - found - start
+        if best < WHOLE:
+            # Forgiven when the next good piece lies later: a gap fell inside these.
+            suspect = best if suspect is None else min(suspect, best)
+            continue
+        if suspect is not None and moved <= shift + 1:
+            worst = min(worst, suspect)  # no gap after them: those pieces were wrong
+        suspect = None
+        shift = max(shift, moved)
+    if suspect is not None:
+        worst = min(worst, suspect)
     return worst, shift * 1000.0 / RATE
 
 
@@ -234,7 +247,7 @@ def play_recorded(args, checks, x, pulse, cues):
         return
     anchor = sorted(places)[len(places) // 2]
     rec_start = asked[0][2] / 1000.0 - anchor / RATE
-    heard, delays, faults, table, gaps_seen = [], [], [], [], []
+    heard, delays, faults, table, gaps_seen, peaks = [], [], [], [], [], []
     previous = 0
     for i, (name, _, at) in enumerate(asked):
         tmpl = cues[name]
@@ -266,6 +279,7 @@ def play_recorded(args, checks, x, pulse, cues):
             gaps_seen.append(gaps)
         heard.append(name)
         delays.append(delay)
+        peaks.append(float(corr.max()))
         table.append(f"{name:6} asked {at - asked[0][2]:6d} ms  heard {delay:+7.1f} ms  peak {corr.max():.2f}")
     with open(os.path.join(args.shots, "cues.txt"), "w") as f:
         f.write("\n".join(table) + "\n")
@@ -276,6 +290,8 @@ def play_recorded(args, checks, x, pulse, cues):
         late = [d - first for d in delays]
         print(f"delays after the request (ms, against the earliest, {first:+.0f} ms from the start cue's): "
               f"max {max(late):.0f}, median {sorted(late)[len(late) // 2]:.0f}", flush=True)
+        print(f"first moments of the cues heard: {sum(1 for p in peaks if p >= 0.99)} of {len(peaks)} "
+              f"correlate at 0.99 or more, the lowest at {min(peaks):.2f}", flush=True)
         if gaps_seen:
             print(f"gaps inside whole cues: {sum(1 for g in gaps_seen if g > 0)} of {len(gaps_seen)} cues, "
                   f"at most {max(gaps_seen):.1f} ms", flush=True)

@@ -240,18 +240,24 @@ TEST_F(FormKeys, KeysSentToAControlReachTheFormFirst) {
     EXPECT_EQ(grandchild->keys, 0);
 }
 
-TEST_F(FormKeys, HeldKeyRepeatsDownButReleasesOnce) {
-    // What X11 sends for a held key: press, then release/press pairs flagged as auto-repeat,
-    // then the real release.
-    send(child, QEvent::KeyPress, Qt::Key_Space, " ");
-    for (int i = 0; i < 2; ++i) {
-        send(child, QEvent::KeyRelease, Qt::Key_Space, " ", true);
-        send(child, QEvent::KeyPress, Qt::Key_Space, " ", true);
+TEST_F(FormKeys, HeldKeyRepeatsDownButPressesAndReleasesOnce) {
+    // A held key as Qt gives it: press, then release/press pairs flagged as auto-repeat (Wayland,
+    // X without XKB), or presses alone that Qt does not flag (X with detectable auto-repeat);
+    // then the real release. The key stays down (the drop goes on); its character and its release
+    // count once.
+    for (const bool flagged : {true, false}) {
+        SCOPED_TRACE(flagged ? "release/press pairs" : "presses alone");
+        log.clear();
+        send(child, QEvent::KeyPress, Qt::Key_Space, " ");
+        for (int i = 0; i < 2; ++i) {
+            if (flagged) send(child, QEvent::KeyRelease, Qt::Key_Space, " ", true);
+            send(child, QEvent::KeyPress, Qt::Key_Space, " ", flagged);
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"down 32", "press 32", "down 32", "down 32"}));
+        send(child, QEvent::KeyRelease, Qt::Key_Space, " ");
+        EXPECT_EQ(log.back(), "up 32");
+        EXPECT_EQ(std::count(log.begin(), log.end(), "up 32"), 1);
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"down 32", "press 32", "down 32", "press 32", "down 32", "press 32"}));
-    send(child, QEvent::KeyRelease, Qt::Key_Space, " ");
-    EXPECT_EQ(log.back(), "up 32");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "up 32"), 1);
 }
 
 TEST_F(FormKeys, KeysOfAnotherWindowDoNotReachTheForm) {
