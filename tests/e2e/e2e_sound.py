@@ -47,9 +47,11 @@ WHOLE = 0.75
 PREFIX_MS = 10
 PIECE_MS = 20
 GAPS_MS = 60.0  # what a cue may lose to brief gaps where the output ran late (a loaded machine), in all
-# How far from its expected place a cue is looked for, and the bound on its delay beyond the
-# earliest one (the output's buffer is 30 ms; the bound leaves room for a loaded machine).
-SEARCH_MS = 400
+# Where a cue is looked for around its expected place (from its request, on the start cue's
+# alignment): a little before (the start cue itself may have come late) and well after; the same
+# cue asked for earlier lies further back. The bound on its delay beyond the earliest one leaves
+# room for a loaded machine (the output's buffer is 60 ms).
+BEFORE_MS, AFTER_MS = 100, 300
 LATE_MS = 150
 QUIET_S = 11.5  # longer than the output's 10 s to close
 
@@ -253,8 +255,8 @@ def play_recorded(args, checks, x, pulse, cues):
         tmpl = cues[name]
         prefix = tmpl[:min(len(tmpl), PREFIX_MS * RATE // 1000)]
         expected = int((at / 1000.0 - rec_start) * RATE)
-        lo = max(previous, expected - SEARCH_MS * RATE // 1000)
-        corr, base = correlation(rec, prefix, lo, expected + SEARCH_MS * RATE // 1000)
+        lo = max(previous, expected - BEFORE_MS * RATE // 1000)
+        corr, base = correlation(rec, prefix, lo, expected + AFTER_MS * RATE // 1000)
         nxt = asked[i + 1][2] if i + 1 < len(asked) else None
         if (len(corr) == 0 or corr.max() < HEARD) and nxt is not None and nxt - at <= PREFIX_MS:
             # Cut by the next cue before its first moments could sound: asked for together.
