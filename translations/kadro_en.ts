@@ -114,7 +114,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Missing value after &apos;%1&apos;.</translation>
     </message>
     <message>
-        <source>„%1“ nimmt keinen Wert.</source>
+        <source>„%1“ nimmt keinen Wert an.</source>
         <translation>&apos;%1&apos; takes no value.</translation>
     </message>
     <message>
@@ -124,6 +124,22 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Unbekannte Sprache „%1“ (%2).</source>
         <translation>Unknown language &apos;%1&apos; (%2).</translation>
+    </message>
+    <message>
+        <source>kadro: Der Bildschirm „%1“ lässt sich nicht öffnen; KALEIDROP braucht einen grafischen Desktop.</source>
+        <translation>kadro: cannot open the display &quot;%1&quot;; KALEIDROP needs a graphical desktop.</translation>
+    </message>
+    <message>
+        <source>kadro: Das Fenstersystem%1 lässt sich nicht starten; KALEIDROP braucht einen grafischen Desktop.</source>
+        <translation>kadro: cannot start the window system%1; KALEIDROP needs a graphical desktop.</translation>
+    </message>
+    <message>
+        <source>kadro: %1; KALEIDROP braucht einen grafischen Desktop.</source>
+        <translation>kadro: %1; KALEIDROP needs a graphical desktop.</translation>
+    </message>
+    <message>
+        <source>kein X-Bildschirm zu öffnen (DISPLAY ist nicht gesetzt)</source>
+        <translation>no X display to open (DISPLAY is not set)</translation>
     </message>
 </context>
 <context>
@@ -420,12 +436,12 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Starts a new game once a game is over (the button shows “New”).</translation>
     </message>
     <message>
-        <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, schließt sie sie (die Anzeige „Programmende“ beendet KALEIDROP).</source>
+        <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, wird sie geschlossen (bei der Anzeige „Programmende“ endet KALEIDROP).</source>
         <translation>Starts or stops a game; closes the panel above the board when it is open (the “Goodbye” panel quits KALEIDROP).</translation>
     </message>
     <message>
         <source>Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.</source>
-        <translation>Shows or closes the high scores; a game in progress waits meanwhile.</translation>
+        <translation>Shows or closes the high scores; a game in progress waits until they are closed.</translation>
     </message>
     <message>
         <source>Schaltet die Formen auf den Steinen ein oder aus; die Wahl bleibt für den nächsten Start gespeichert.</source>
@@ -433,7 +449,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>Minimiert das Fenster; das Spiel hält so lange an.</source>
-        <translation>Minimises the window; the game pauses meanwhile.</translation>
+        <translation>Minimises the window; the game pauses until you come back.</translation>
     </message>
     <message>
         <source>Öffnet die Anleitung.</source>
@@ -465,19 +481,19 @@ Try &apos;%1 --help&apos; for the options.</translation>
     </message>
     <message>
         <source>Formen auf den Steinen, nur bei diesem Start (die Taste F schaltet sie um und merkt sich die Wahl).</source>
-        <translation>Shapes on the stones, for this run only (the key F switches them and remembers the choice).</translation>
+        <translation>Show shapes on the stones, this time only (the F key turns them on or off and remembers the choice).</translation>
     </message>
     <message>
         <source>Keine Formen auf den Steinen, nur bei diesem Start.</source>
-        <translation>No shapes on the stones, for this run only.</translation>
+        <translation>Show no shapes on the stones, this time only.</translation>
     </message>
     <message>
         <source>Ruhige Effekte: nichts blinkt, die Sterne und das Band stehen still (ohne diese Option: wie es der Desktop wünscht).</source>
-        <translation>Calm effects: nothing flashes, the stars and the band keep still (without this option: as the desktop asks).</translation>
+        <translation>Use calm effects: nothing flashes, the stars and the band keep still (without this option: as the desktop asks).</translation>
     </message>
     <message>
         <source>Alle Effekte, was immer der Desktop wünscht.</source>
-        <translation>All effects, whatever the desktop asks.</translation>
+        <translation>Use all effects, whatever the desktop asks.</translation>
     </message>
     <message>
         <source>Startfenster</source>
@@ -536,7 +552,7 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Options:</translation>
     </message>
     <message>
-        <source>Die Tasten nennen „man kadro“ und die Anleitung (Taste I).</source>
+        <source>Die Tasten stehen in „man kadro“ und in der Anleitung (Taste I).</source>
         <translation>The keys are listed in “man kadro” and in the guide (key I).</translation>
     </message>
     <message>

@@ -592,6 +592,20 @@ void announce(QWidget* window, const QString& text) {
     QAccessible::updateAccessibility(&shown);
 }
 
+void quiet(QWidget* window) {
+    const auto it = statuses().find(window);
+    if (it == statuses().end() || !it->shown) return;
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(window);
+    QAccessibleInterface* line = nullptr;
+    for (int i = form ? form->childCount() - 1 : -1; i >= 0 && !line; --i)
+        if (QAccessibleInterface* c = form->child(i); c && c->role() == QAccessible::Notification && !c->object()) line = c;
+    if (line && window->isVisible()) {
+        QAccessibleEvent hidden(line, QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&hidden);
+    }
+    it->shown = false;
+}
+
 QString resultText(const TForm2& g) {
     // What the panel shows: its message, the points in its title, the place marked in the list.
     const QString message =
@@ -627,6 +641,7 @@ void describe(TForm2& g) {
     list(g.Panel1, Words::tr("Punkte-Liste"), g.BL, g.PTl);
     status(&g, Words::tr("Spielstand"));
     g.onResultShown = [&g] { announce(&g, resultText(g)); };
+    g.onGameStarted = [&g] { quiet(&g); };
     // The keys of the buttons, as the game screen reads them.
     keys(g.start, [&g] { return g.start->words().value(0) == TForm2::tr("Neu") ? QStringLiteral("N") : QStringLiteral("S"); });
     keys(g.aus, QStringLiteral("E"));

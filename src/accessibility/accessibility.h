@@ -53,6 +53,8 @@ void status(QWidget* window, const QString& name);
 // Puts the text into the window's status line and tells assistive technology of the change.
 void announce(QWidget* window, const QString& text);
 QString statusText(const QWidget* window);
+// The window's status line has nothing to tell any more (a new game runs): it is hidden.
+void quiet(QWidget* window);
 
 // The game screen: its pictures, its shadow texts, the list and the status; the end of every
 // game is announced from the texts its panel shows.

@@ -11,6 +11,7 @@
 #include "buses/buses.h"
 #include "calm/calm.h"
 #include "controls/pict_btn.h"
+#include "keys/keys.h"
 #include "language/language.h"
 #include "platform/device_scale.h"
 #include "platform/qt_loop.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTranslator>
 #include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <chrono>
@@ -86,11 +88,13 @@ private:
             const QByteArray display = qgetenv("DISPLAY");
             const bool x = platform.isEmpty() || platform.startsWith("xcb");
             printLine(stderr, x && !display.isEmpty()
-                                  ? QStringLiteral("kadro: cannot open the display \"%1\"; KALEIDROP needs a "
-                                                   "graphical desktop.")
+                                  ? keys::translated("CommandLine", QT_TRANSLATE_NOOP("CommandLine",
+                                        "kadro: Der Bildschirm „%1“ lässt sich nicht öffnen; KALEIDROP braucht "
+                                        "einen grafischen Desktop."))
                                         .arg(QString::fromLocal8Bit(display))
-                                  : QStringLiteral("kadro: cannot start the window system%1; KALEIDROP needs a "
-                                                   "graphical desktop.")
+                                  : keys::translated("CommandLine", QT_TRANSLATE_NOOP("CommandLine",
+                                        "kadro: Das Fenstersystem%1 lässt sich nicht starten; KALEIDROP braucht "
+                                        "einen grafischen Desktop."))
                                         .arg(platform.isEmpty() ? QString()
                                                                 : QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(platform))));
             if (beforeExit_) beforeExit_();
@@ -193,11 +197,18 @@ int main(int argc, char** argv) {
     // From here on a termination signal ends the start-up at once, whatever step it is in.
     catchTerminationSignals();
 
+    // Until the application has its catalogues, what the program says on the command line comes
+    // from the catalogue of the language it will speak.
+    QTranslator earlyCatalogue;
+    language::loadCatalogue(earlyCatalogue, language::choice(command.language));
+    std::optional<keys::Speaking> speakingEarly(std::in_place, &earlyCatalogue);
+
     const SessionEnv session = SessionEnv::current();
     if (const QByteArray platform = preferredPlatform(session); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     if (const QString missing = missingDisplay(SessionEnv::current()); !missing.isEmpty()) {
-        printLine(stderr, QStringLiteral("kadro: %1; KALEIDROP needs a graphical desktop.").arg(missing));
+        printLine(stderr, keys::translated("CommandLine", QT_TRANSLATE_NOOP("CommandLine",
+                              "kadro: %1; KALEIDROP braucht einen grafischen Desktop.")).arg(missing));
         return 1;
     }
 
@@ -236,6 +247,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("ZEL-Software"));
     QGuiApplication::setDesktopFileName(QStringLiteral(KADRO_APP_ID));
     language::install(app, language::choice(command.language));
+    speakingEarly.reset();
     // The start screen stays the main window while hidden; the program ends when it says so.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -66,7 +66,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         QString bare = option;
         while (bare.startsWith(QLatin1Char('-'))) bare.remove(0, 1);
         return error((valued.contains(bare) ? say(QT_TRANSLATE_NOOP("CommandLine", "„%1“ braucht einen Wert."))
-                                            : say(QT_TRANSLATE_NOOP("CommandLine", "„%1“ nimmt keinen Wert.")))
+                                            : say(QT_TRANSLATE_NOOP("CommandLine", "„%1“ nimmt keinen Wert an.")))
                          .arg(option));
     }
     if (!parser.positionalArguments().isEmpty())
@@ -107,7 +107,8 @@ QString missingDisplay(const SessionEnv& env) {
     // (whose clients find a default display without WAYLAND_DISPLAY): only X can be judged here.
     const QByteArray platform = env.qpaPlatform.split(':').first();
     const bool x = platform == "xcb" || (platform.isEmpty() && env.sessionType != "wayland");
-    if (x && env.display.isEmpty()) return QStringLiteral("no X display to open (DISPLAY is not set)");
+    if (x && env.display.isEmpty())
+        return say(QT_TRANSLATE_NOOP("CommandLine", "kein X-Bildschirm zu öffnen (DISPLAY ist nicht gesetzt)"));
 #else
     Q_UNUSED(env);
 #endif

@@ -41,6 +41,7 @@ void TForm2::go() {
     Label7->show();
     ell->show();
     Timer3Timer(false);
+    if (onGameStarted) onGameStarted();
 }
 
 void TForm2::startClick() {

@@ -204,6 +204,7 @@ public:
     static constexpr int kMinimiseCheckMs = 500;
     std::function<void()> onResultShown;      // a game's end and its result are on the panel
     std::function<void()> onSwitched;         // the sound or the shapes have been switched
+    std::function<void()> onGameStarted;      // a new game runs: the last result is no news
 
     // ---- hooks for tests and tools: a cell's code with its picture; the stone in play
     void setCell(int x, int y, int code);

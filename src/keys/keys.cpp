@@ -58,7 +58,7 @@ const QList<Binding>& bindings() {
          QT_TRANSLATE_NOOP("Keys", "Startet nach dem Ende eines Spiels ein neues (der Knopf zeigt „Neu“).")},
         {Screen::Game, "enter", {Qt::Key_Return}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, "
-                                   "schließt sie sie (die Anzeige „Programmende“ beendet KALEIDROP).")},
+                                   "wird sie geschlossen (bei der Anzeige „Programmende“ endet KALEIDROP).")},
         {Screen::Game, "scores", {Qt::Key_B, Qt::Key_P}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.")},
         {Screen::Game, "sound", {Qt::Key_L}, false, nullptr,
@@ -204,7 +204,7 @@ QString helpText(const QString& programName, const QStringList& languages) {
              + wrapped(optionText(o, languages), column, kWidth) + QLatin1Char('\n');
     }
     out += QLatin1Char('\n')
-         + wrapped(say(QT_TRANSLATE_NOOP("Keys", "Die Tasten nennen „man kadro“ und die Anleitung (Taste I).")), 0, kWidth)
+         + wrapped(say(QT_TRANSLATE_NOOP("Keys", "Die Tasten stehen in „man kadro“ und in der Anleitung (Taste I).")), 0, kWidth)
          + QLatin1Char('\n');
     return out;
 }

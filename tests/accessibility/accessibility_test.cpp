@@ -234,7 +234,14 @@ TEST_F(Accessible, EveryEndShowsTheStatusLine) {
     };
     const std::vector<End> ends{
         {"stopped", [&] { form->startClick(); form->startClick(); }, QStringLiteral("Spiel beendet: 0 Punkte")},
-        {"program end", [&] { form->startClick(); dropInto(2); form->PEnde(); },
+        {"program end", [&] {
+             form->startClick();
+             // A new game: the last end is no news, and the status line goes.
+             EXPECT_TRUE(form->running());
+             EXPECT_TRUE(status->state().invisible);
+             dropInto(2);
+             form->PEnde();
+         },
          QStringLiteral("Programmende. Spiel beendet: 1 Punkt, Platz 1")},
     };
     for (std::size_t i = 0; i < ends.size(); ++i) {

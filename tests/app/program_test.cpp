@@ -74,17 +74,24 @@ TEST(Program, ABadCommandLineEndsWithTwoAndAMessage) {
 }
 
 TEST(Program, WithoutADisplayItSaysSoInOneLine) {
+    // In the language the game would speak: here the desktop's, English or German.
     struct Case {
         const char* what;
         QMap<QString, QString> env;
         const char* says;
     };
+    const QString en = QStringLiteral("en_GB.UTF-8"), de = QStringLiteral("de_DE.UTF-8");
+    const QString lcAll = QStringLiteral("LC_ALL");
     const QList<Case> cases = {
-        {"no DISPLAY", {}, "DISPLAY is not set"},
-        {"no DISPLAY, X chosen", {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}}, "DISPLAY is not set"},
+        {"no DISPLAY", {{lcAll, en}}, "no X display to open (DISPLAY is not set); KALEIDROP needs a graphical desktop."},
+        {"no DISPLAY, X chosen", {{lcAll, en}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
+         "DISPLAY is not set"},
+        {"no DISPLAY, in German", {{lcAll, de}}, "kein X-Bildschirm zu öffnen (DISPLAY ist nicht gesetzt); KALEIDROP braucht einen grafischen Desktop."},
         // An X display nobody serves: Qt finds out, and the program says it instead of aborting.
-        {"a display nobody serves", {{QStringLiteral("DISPLAY"), QStringLiteral(":64999")}},
-         "cannot open the display \":64999\""},
+        {"a display nobody serves", {{lcAll, en}, {QStringLiteral("DISPLAY"), QStringLiteral(":64999")}},
+         "cannot open the display \":64999\"; KALEIDROP needs a graphical desktop."},
+        {"a display nobody serves, in German", {{lcAll, de}, {QStringLiteral("DISPLAY"), QStringLiteral(":64999")}},
+         "Der Bildschirm „:64999“ lässt sich nicht öffnen; KALEIDROP braucht einen grafischen Desktop."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,6 +101,5 @@ TEST(Program, WithoutADisplayItSaysSoInOneLine) {
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith("kadro: ")) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("graphical desktop")) << r.err.toStdString();
     }
 }

@@ -77,7 +77,7 @@ TEST(CommandLine, AnythingElseIsRefusedWithExitTwo) {
         EXPECT_EQ(r.text, QStringLiteral("kadro: %1\nTry 'kadro --help' for the options.").arg(QString::fromUtf8(c.names)));
     }
     for (const Case& c : {Case{{"--language", "de", "--bogus"}, "Unbekannte Option „bogus“."},
-                          Case{{"--language", "de", "--version=2"}, "„--version“ nimmt keinen Wert."},
+                          Case{{"--language", "de", "--version=2"}, "„--version“ nimmt keinen Wert an."},
                           Case{{"--language", "de", "--help", "extra"}, "Unerwartetes Argument „extra“."}}) {
         const CommandLine r = parse(c.args);
         EXPECT_EQ(r.text, QStringLiteral("kadro: %1\n„kadro --help“ zeigt die Optionen.").arg(QString::fromUtf8(c.names)));

@@ -18,6 +18,9 @@ it, and Orca speaks the end ("Spiel beendet: 0 Punkte") and reads the result pan
 list's empty places in flat review; a second game with a stone dropped (a result pending) is
 ended with E, and Orca speaks the program-end panel with the result and its place.
 
+The words expected are taken from the game's catalogues (translations/), so a changed wording
+changes the test with it.
+
 Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing, or this user runs Orca already).
 """
 
@@ -28,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import xsession as xs  # noqa: E402
@@ -39,24 +43,57 @@ TOOLS = xs.TOOLS + ("dbus-daemon", "speech-dispatcher", "pulseaudio")
 SYSTEM_PYTHON = "/usr/bin/python3"
 INFO_BUTTON = (654 - 15 - 5 * 40 - 4 * 3 + 20, 15 + 20)  # in the game window
 
-# What the game says at its ends and on its screen, by language.
-WORDS = {
-    "de": {
-        "notice": r"\balert\b.*Die Info-Datei konnte nicht geöffnet werden\.",
-        "stopped": r"Spiel beendet: 0 Punkte\b",
-        "program end": r"Programmende\. Spiel beendet: \d+ Punkte?, Platz 1\b",
-        "playing": [r"^Punkte: 000$", r"^[1-3]\d\d$", r"^Fallen lassen$", r"\bStop\b"],
-        "result": [r"^Punkte \(0\) Anzeige schließen$", r"^1\. Platz frei$", r"^5\. Platz frei$", r"^Spiel beendet$",
-                   r"^Start$"],
-    },
-    "en": {
-        "notice": r"\balert\b.*The info file could not be opened\.",
-        "stopped": r"Game over: 0 points\b",
-        "program end": r"Goodbye\. Game over: \d+ points?, place 1\b",
-        "playing": [r"^Score: 000$", r"^[1-3]\d\d$", r"^Drop$", r"\bStop\b"],
-        "result": [r"\(0\) Close \(Enter\)$", r"^Place 1 empty$", r"^Place 5 empty$", r"^Game over$", r"^Start$"],
-    },
-}
+TRANSLATIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "translations")
+
+
+class Catalogue:
+    """The game's texts in a language, from its catalogue (translations/kadro_<lang>.ts): the
+    German sources themselves where the German catalogue has no form of its own (it holds the
+    plural forms only)."""
+
+    def __init__(self, lang):
+        self.texts = {}
+        path = os.path.join(TRANSLATIONS, f"kadro_{lang}.ts")
+        if os.path.exists(path):
+            for message in ET.parse(path).getroot().iter("message"):
+                source, translation = message.find("source"), message.find("translation")
+                forms = [f.text or "" for f in translation.iter("numerusform")] if translation is not None else []
+                if forms or (translation is not None and translation.text and translation.get("type") != "unfinished"):
+                    self.texts.setdefault(source.text, forms or [translation.text])
+
+    def text(self, source, n=None):
+        forms = self.texts.get(source, [source])
+        return forms[0 if n == 1 or len(forms) == 1 else 1]
+
+    def pattern(self, source, n=None, **values):
+        """A regular expression of the text: %n the count (any number in either form when n is
+        None), %1.. the values given."""
+        forms = self.texts.get(source, [source]) if n is None else [self.text(source, n)]
+        patterns = []
+        for form in forms:
+            text = re.escape(form.strip()).replace("%n", r"\d+" if n is None else str(n))
+            for key, value in values.items():
+                text = text.replace("%" + key[1:], re.escape(str(value)))
+            patterns.append(text)
+        return patterns[0] if len(patterns) == 1 else "(?:" + "|".join(patterns) + ")"
+
+
+def words_of(lang):
+    """What Orca should say, in the game's words of lang, as regular expressions."""
+    c = Catalogue(lang)
+    ended = "Spiel beendet: %n Punkte"
+    goodbye = c.text("• • • • •  Programmende  • • • • •").strip("• ")
+    notice = c.text("Die Info-Datei konnte nicht geöffnet werden. Der zugehörige Button wurde entfernt.")
+    return {
+        "notice": r"\balert\b.*" + re.escape(notice.split(".")[0]),
+        "stopped": c.pattern(ended, 0) + r"\b",
+        "program end": re.escape(goodbye) + r"\. " + c.pattern(ended) + ", " + c.pattern("Platz 1") + r"\b",
+        "playing": ["^" + c.pattern("Punkte:") + " 000$", r"^[1-3]\d\d$", "^" + c.pattern("Fallen lassen") + "$",
+                    r"\b" + c.pattern("Stop") + r"\b"],
+        "result": [c.pattern(" Punkte ") + r" \(0\) " + c.pattern("Anzeige schließen") + "$",
+                   "^" + c.pattern("%1. Platz frei", _1=1) + "$", "^" + c.pattern("%1. Platz frei", _1=5) + "$",
+                   "^" + c.pattern("Spiel beendet") + "$", "^" + c.pattern("Start") + "$"],
+    }
 
 
 class Speech:
@@ -131,18 +168,31 @@ class Orca:
         for variable in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
             env.pop(variable, None)
         self.said_before = len(speech.lines())
+        self.out = os.path.join(folder, f"orca-{name}.out")
         # No braille display: Orca would look for one again and again.
         self.proc = xs.spawn([SYSTEM_PYTHON, "-B", ORCA, "-d", "braille", "-d", "braille-monitor",
                               "-u", prefs, f"--debug-file={self.debug}"],
-                             env=env, log=os.path.join(folder, f"orca-{name}.out"))
+                             env=env, log=self.out)
 
     def ready(self, speech):
         """Orca has said that it is on, which it does once it listens (its debug file comes in
         blocks)."""
         return self.proc.poll() is not None or len(speech.lines()) > self.said_before
 
+    def refused(self):
+        """Orca ended at its start because another one runs for this user."""
+        try:
+            with open(self.out, errors="replace") as f:
+                return "Another screen reader process is already running" in f.read()
+        except OSError:
+            return False
+
     def close(self):
         xs.stop(self.proc)
+
+
+class OrcaTaken(Exception):
+    """This user runs another Orca (a person's own, or another test's): it is left alone."""
 
 
 def spoken(speech, start=0):
@@ -192,18 +242,24 @@ def play(args, checks, x, speech, lang, folder):
     # Orca that has seen a program go may take its time over the next one, and one started
     # after another has gone may find the AT-SPI registry still busy with the one before.
     bus, bus_pid = session_bus(args.shots)
-    orca = Orca(x, speech, bus, folder, lang)
+    orca = None
     try:
-        if checks.check(xs.wait_for(lambda: orca.ready(speech), 60.0, 0.2) and orca.proc.poll() is None,
-                        f"{lang}: Orca starts", str(orca.proc.poll())):
+        if other_orcas():
+            raise OrcaTaken(other_orcas())
+        orca = Orca(x, speech, bus, folder, lang)
+        ready = xs.wait_for(lambda: orca.ready(speech), 60.0, 0.2)
+        if orca.proc.poll() is not None and orca.refused():
+            raise OrcaTaken(other_orcas())  # another one came in between
+        if checks.check(ready and orca.proc.poll() is None, f"{lang}: Orca starts", str(orca.proc.poll())):
             play_game(args, checks, x, bus, speech, lang)
     finally:
-        orca.close()
+        if orca:
+            orca.close()
         end_tree(bus_pid)
 
 
 def play_game(args, checks, x, bus, speech, lang):
-    words = WORDS[lang]
+    words = words_of(lang)
     game = xs.GameCopy(args.game, args.info)
     try:
         # The desktop's opener refuses the information document: the information notice comes.
@@ -254,7 +310,17 @@ def play_game(args, checks, x, bus, speech, lang):
         game.close()
 
 
+TAKEN = []  # the Orcas of this user that made the run give way
+
+
 def run(args, checks):
+    try:
+        run_with_orca(args, checks)
+    except OrcaTaken as taken:
+        TAKEN.extend(taken.args[0] or ["?"])
+
+
+def run_with_orca(args, checks):
     folder = tempfile.mkdtemp(prefix="kadro-orca-")
     x = xs.Xvfb(log_dir=args.shots)
     speech = None
@@ -290,7 +356,11 @@ def main():
     if other_orcas():
         print(f"skipped: Orca runs already for this user (process {' '.join(other_orcas())}), and is left alone")
         return 77
-    return xs.harness(run, __doc__, tools=TOOLS, time_limit=240.0)
+    status = xs.harness(run, __doc__, tools=TOOLS, time_limit=240.0)
+    if TAKEN and status == 0:
+        print(f"skipped: Orca runs already for this user (process {' '.join(TAKEN)}), and is left alone")
+        return 77
+    return status
 
 
 if __name__ == "__main__":

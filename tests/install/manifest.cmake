@@ -16,7 +16,8 @@ set(expected
   "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
   "${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg"
   "${MANDIR}/man6/kadro.6"
-  "${MANDIR}/de/man6/kadro.6")
+  "${MANDIR}/de/man6/kadro.6"
+  "${DOCDIR}/NEWS")
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected "${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
 endforeach()
