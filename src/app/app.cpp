@@ -50,6 +50,8 @@ void App::start(std::uint32_t seed) {
     QFont tipFont = pictures::rounded(23);
     tipFont.setWeight(QFont::Normal);
     hints_ = std::make_unique<TMyHintWindow>(tipFont);
+    hints_->watch(form1_.get());
+    hints_->watch(form2_.get());
     form2_->onFirstShow = [this] { form1_->releaseDecorations(); };
     form2_->onEnd = [this] { endNow(); };
     form2_->onStartScreenLook = [this](bool active) { form1_->setActiveLook(active); };
@@ -75,9 +77,11 @@ void App::start(std::uint32_t seed) {
 
     form3_ = std::make_unique<TForm3>(shared_);
     form3_->FormCreate();
+    hints_->watch(form3_.get());
     form3_->closeGameScreen = [this] { form2_->close(); };
 
     form4_ = std::make_unique<TForm4>(shared_);
+    hints_->watch(form4_.get());
     form4_->onLogo = [this] {
         if (!form2_->isVisible()) form1_->setLogoRunning(true);
     };

@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include "platform/device_scale.h"
+#include "platform/widget_tree.h"
 #include "platform/x11_window.h"
 
 #include <QAccessible>
@@ -266,12 +267,11 @@ void forgetReleasedKeys() {
 Form::Form(QWidget* parent, Qt::WindowType type) : QWidget(parent, type | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    qApp->installEventFilter(this);
+    // The keys of the form's own controls, as they are made.
+    filterTree(this, this);
 }
 
-Form::~Form() {
-    if (qApp) qApp->removeEventFilter(this);
-}
+Form::~Form() = default;
 
 void Form::setColor(TColor c) {
     color_ = c;
@@ -343,6 +343,7 @@ bool Form::handleKey(QKeyEvent* e) {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
+    followTree(event, this);
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this || w == this) return false;

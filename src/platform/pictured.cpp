@@ -1,9 +1,11 @@
 #include "platform/pictured.h"
 
+#include "platform/device_scale.h"
 #include "platform/sharp.h"
 
 #include <QPainter>
 #include <cmath>
+#include <list>
 
 namespace kadro {
 
@@ -128,10 +130,77 @@ QSize logicalSize(const QImage& img) {
     return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
 }
 
+namespace {
+
+// Copies of pictures at a device's scale, the most recently drawn first. A screen draws a few
+// dozen pictures again and again (the backdrop, the board, the stone, the laser, the stars); a
+// picture that changes gets a new cache key and a new copy, and the oldest go.
+struct DeviceCopy {
+    qint64 key;
+    QSize size;
+    QImage copy;
+};
+constexpr std::size_t kDeviceCopies = 64;
+
+const QImage& deviceCopy(const QImage& img, QSize size) {
+    static std::list<DeviceCopy> copies;
+    const qint64 key = img.cacheKey();
+    for (auto it = copies.begin(); it != copies.end(); ++it)
+        if (it->key == key && it->size == size) {
+            if (it != copies.begin()) copies.splice(copies.begin(), copies, it);
+            return copies.front().copy;
+        }
+    // Smooth, as the painter resampled it at every paint before; keyed pixels stay clear.
+    QImage copy = img.format() == QImage::Format_ARGB32_Premultiplied || !img.hasAlphaChannel()
+                      ? img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      : img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    copies.push_front(DeviceCopy{key, size, std::move(copy)});
+    if (copies.size() > kDeviceCopies) copies.pop_back();
+    return copies.front().copy;
+}
+
+// Below one device pixel a pixel: the picture's copy at the device's scale, drawn unscaled at
+// whole device pixels. Each edge goes to the device pixel nearest to where the scaled picture's
+// edge lies, so pictures side by side still meet without a gap. False where the painter maps
+// otherwise (rotated, sheared, at or above one device pixel a pixel).
+bool drawAtDeviceScale(QPainter& p, const QImage& img, QPoint at, const QRect& part) {
+    const QTransform device = p.deviceTransform();
+    if (device.type() != QTransform::TxScale || img.devicePixelRatio() != 1.0) return false;
+    const qreal sx = device.m11(), sy = device.m22();
+    if (sx >= 1.0 || sy >= 1.0 || sx <= 0.0 || sy <= 0.0) return false;
+    const auto edge = [&](QPoint logical) {
+        const QPointF d = device.map(QPointF(logical));
+        return QPoint(int(std::lround(d.x())), int(std::lround(d.y())));
+    };
+    const QPoint topLeft = edge(at);
+    const QPoint bottomRight = edge(at + QPoint(img.width(), img.height()));
+    const QSize size(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y());
+    if (size.isEmpty()) return true;
+    // The part asked for, in device pixels, widened to whole ones.
+    const QRectF wanted = device.mapRect(QRectF(part));
+    const QRect target = QRect(QPoint(int(std::floor(wanted.left())), int(std::floor(wanted.top()))),
+                               QPoint(int(std::ceil(wanted.right())) - 1, int(std::ceil(wanted.bottom())) - 1)) &
+                         QRect(topLeft, size);
+    if (target.isEmpty()) return true;
+    const QImage& copy = deviceCopy(img, size);
+    // Draw in device pixels: the world transform that leaves only the painter's own placement.
+    const QTransform world = p.worldTransform();
+    const QTransform placement = world.inverted() * device;
+    p.save();
+    p.setWorldTransform(placement.inverted());
+    p.drawImage(target.topLeft(), copy, target.translated(-topLeft));
+    p.restore();
+    return true;
+}
+
+} // namespace
+
 void drawPart(QPainter& p, const QImage& img, QPoint at, const QRect& area) {
     if (img.isNull()) return;
     const QRect part = area & QRect(at, logicalSize(img));
     if (part.isEmpty()) return;
+    if (betweenWholePixels(p) && drawAtDeviceScale(p, img, at, part)) return;
     // The source in the picture's own pixels, the target in logical ones.
     const qreal d = img.devicePixelRatio();
     // A picture at one pixel per logical pixel goes through the plain copy it always took.

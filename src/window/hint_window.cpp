@@ -1,6 +1,7 @@
 #include "window/hint_window.h"
 
 #include "platform/device_scale.h"
+#include "platform/widget_tree.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -23,12 +24,11 @@ TMyHintWindow::TMyHintWindow(const QFont& font)
     setFont(font);
     hideTimer_.setSingleShot(true);
     connect(&hideTimer_, &QTimer::timeout, this, &TMyHintWindow::hideTip);
-    qApp->installEventFilter(this);
 }
 
-TMyHintWindow::~TMyHintWindow() {
-    if (qApp) qApp->removeEventFilter(this);
-}
+TMyHintWindow::~TMyHintWindow() = default;
+
+void TMyHintWindow::watch(QWidget* window) { filterTree(window, this); }
 
 QPoint TMyHintWindow::platformPlace(QPoint p, QSize tip, const QRect& screen) {
     p += QPoint(2, 16);
@@ -64,6 +64,7 @@ void TMyHintWindow::hideTip() {
 }
 
 bool TMyHintWindow::eventFilter(QObject* watched, QEvent* event) {
+    followTree(event, this);
     switch (event->type()) {
     case QEvent::ToolTip: {
         auto* w = qobject_cast<QWidget*>(watched);

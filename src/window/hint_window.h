@@ -1,6 +1,6 @@
 #pragma once
 // The program's own tool tips: a small window on the tip colour 0x60E0FF with black text, shown
-// for every widget of the application that has a tool tip, in place of the platform's tip.
+// for every widget of the windows it watches that has a tool tip, in place of the platform's tip.
 #include "platform/colour.h"
 
 #include <QFont>
@@ -13,9 +13,11 @@ namespace kadro {
 class TMyHintWindow : public QWidget {
     Q_OBJECT
 public:
-    // Installs itself for the whole application; the tips use this font.
+    // The tips use this font.
     explicit TMyHintWindow(const QFont& font);
     ~TMyHintWindow() override;
+    // Takes over the tool tips of window and of every widget in it, those made later too.
+    void watch(QWidget* window);
 
     // Shows text for the pointer at globalPos: 5 pixels below where the platform would put it.
     void showTip(const QString& text, QPoint globalPos);
