@@ -27,7 +27,7 @@ KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # The fuzz targets and how many inputs the short run (scripts/test) gives each: fixed counts, so
 # a run takes the same few seconds every time (the score file's target does real file writes).
-KADRO_FUZZ_TARGETS=(score_file:2000 cursor:20000 acon:10000 scenario:20000)
+KADRO_FUZZ_TARGETS=(score_file:2000 cursor:20000 acon:10000 scenario:20000 settings:20000)
 
 kadro_missing_packages() {
   local missing=() p

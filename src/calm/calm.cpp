@@ -1,8 +1,9 @@
 #include "calm/calm.h"
 
+#include "platform/ini.h"
+
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVariant>
@@ -21,6 +22,10 @@ namespace kadro::calm {
 namespace {
 bool wanted_ = false;
 constexpr int kAnswerMs = 1000; // the portal and gsettings answer in a few milliseconds
+// A change of the desktop's wish takes effect this long after the portal said it; what it says
+// meanwhile joins it, so a flood of changes costs one redraw per period at most.
+constexpr int kSettleMs = 50;
+constexpr qint64 kKdeGlobalsLimit = 256 * 1024;
 const char* const kPortalService = "org.freedesktop.portal.Desktop";
 const char* const kPortalPath = "/org/freedesktop/portal/desktop";
 const char* const kPortalSettings = "org.freedesktop.portal.Settings";
@@ -52,16 +57,36 @@ std::optional<bool> fromGnome(const QByteArray& out) {
 }
 
 std::optional<bool> fromKdeGlobals(const QString& path) {
-    if (path.isEmpty() || !QFile::exists(path)) return std::nullopt;
-    const QSettings s(path, QSettings::IniFormat);
-    const QVariant f = s.value(QStringLiteral("KDE/AnimationDurationFactor"));
-    bool ok = false;
-    const double factor = f.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return factor <= 0.0;
+    // Read as every file around the game: a regular file only (a FIFO there must not hang the
+    // start), and no more than a settings file can hold.
+    const FileRead file = readRegularFile(path, kKdeGlobalsLimit);
+    if (file.status != FileRead::Read) return std::nullopt;
+    bool inKde = false;
+    int found = -1; // the last AnimationDurationFactor: -1 none (or not a number), 1 none wanted
+    for (QByteArray line : file.bytes.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('[')) {
+            inKde = line == "[KDE]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inKde || eq < 0 || line.left(eq).trimmed() != "AnimationDurationFactor") continue;
+        bool ok = false;
+        const double factor = line.mid(eq + 1).trimmed().toDouble(&ok);
+        found = !ok ? -1 : factor <= 0.0 ? 1 : 0;
+    }
+    if (found < 0) return std::nullopt;
+    return found == 1;
 }
 
-DesktopMotion::DesktopMotion(QObject* parent) : QObject(parent) {}
+DesktopMotion::DesktopMotion(QObject* parent) : QObject(parent) {
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(kSettleMs);
+    connect(&settleTimer_, &QTimer::timeout, this, [this] {
+        portal_ = heard_;
+        settle();
+    });
+}
 DesktopMotion::~DesktopMotion() = default;
 
 bool DesktopMotion::calm() const {
@@ -106,23 +131,53 @@ void DesktopMotion::askPortal() {
         if (reply.isError()) return;
         portal_ = fromPortal(reply.value());
         settle();
-        // Its changes from now on. Without a sender's name: naming it would make Qt ask the bus
-        // for its owner and wait for the answer.
-        QDBusConnection::sessionBus().connect(QString(), QString::fromLatin1(kPortalPath),
-                                              QString::fromLatin1(kPortalSettings), QStringLiteral("SettingChanged"),
-                                              this, SLOT(portalSettingChanged(QDBusMessage)));
+        follow(reply.reply().service());
     });
 #endif
 }
 
+void DesktopMotion::follow(const QString& owner) {
+#ifdef KADRO_HAVE_DBUS
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QStringList key{QString::fromLatin1(kAppearance), QString::fromLatin1(kReducedMotion)};
+    if (!owner_.isEmpty())
+        bus.disconnect(owner_, QString::fromLatin1(kPortalPath), QString::fromLatin1(kPortalSettings),
+                       QStringLiteral("SettingChanged"), key, QString(), this, SLOT(portalSettingChanged(QDBusMessage)));
+    owner_ = owner;
+    if (owner_.isEmpty()) return;
+    // Its changes of this one setting from now on, from the portal's own connection only: the bus
+    // passes on no other sender's and no other setting's (its unique name needs no look-up, so
+    // Qt waits on nothing here). Anyone may send a signal of that name.
+    bus.connect(owner_, QString::fromLatin1(kPortalPath), QString::fromLatin1(kPortalSettings),
+                QStringLiteral("SettingChanged"), key, QString(), this, SLOT(portalSettingChanged(QDBusMessage)));
+    // A portal that starts again has a new unique name: it is asked again.
+    if (!watchingOwner_) {
+        watchingOwner_ = true;
+        bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"),
+                    {QString::fromLatin1(kPortalService)}, QString(), this,
+                    SLOT(portalOwnerChanged(QString, QString, QString)));
+    }
+#else
+    Q_UNUSED(owner);
+#endif
+}
+
+void DesktopMotion::portalOwnerChanged(const QString& name, const QString& /*before*/, const QString& now) {
+    if (name != QLatin1String(kPortalService)) return;
+    follow(QString());
+    if (!now.isEmpty()) askPortal();
+}
+
 void DesktopMotion::portalSettingChanged(const QDBusMessage& m) {
 #ifdef KADRO_HAVE_DBUS
+    if (owner_.isEmpty() || m.service() != owner_) return;
     const QList<QVariant> a = m.arguments();
     if (a.size() != 3 || a[0].toString() != QLatin1String(kAppearance) ||
         a[1].toString() != QLatin1String(kReducedMotion))
         return;
-    portal_ = fromPortal(a[2]);
-    settle();
+    heard_ = fromPortal(a[2]);
+    if (!settleTimer_.isActive()) settleTimer_.start();
 #else
     Q_UNUSED(m);
 #endif

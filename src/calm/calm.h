@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <optional>
 
 class QDBusMessage;
@@ -29,7 +30,8 @@ std::optional<bool> fromKdeGlobals(const QString& path);
 // The desktop's wish, as well as it can be learnt without waiting: KDE's file at once, the
 // portal over D-Bus and GNOME's setting by their answers, which come in the event loop (short
 // timeouts; no bus or no answer means no wish). The portal wins over GNOME and GNOME over KDE;
-// a change of the portal's setting while the game runs is followed.
+// a change of the portal's setting while the game runs is followed: only as the portal itself
+// sends it (its unique name, from its answer), and changes that come in a burst count once.
 class DesktopMotion : public QObject {
     Q_OBJECT
 public:
@@ -43,14 +45,22 @@ signals:
     void changed(bool calm);
 
 private slots:
-    // The portal's SettingChanged(namespace, key, value).
+    // The portal's SettingChanged(namespace, key, value), from the portal's own connection.
     void portalSettingChanged(const QDBusMessage& m);
+    // The bus's NameOwnerChanged for the portal's name.
+    void portalOwnerChanged(const QString& name, const QString& before, const QString& now);
 
 private:
     void settle();
     void askPortal();
     void askGnome();
+    // Follows the changes sent by owner (the portal's unique name; empty: none).
+    void follow(const QString& owner);
     std::optional<bool> portal_, gnome_, kde_;
+    std::optional<bool> heard_; // the portal's last word, taken when the settle timer fires
+    QTimer settleTimer_;
+    QString owner_;
+    bool watchingOwner_ = false;
     bool last_ = false;
 };
 

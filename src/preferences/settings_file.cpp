@@ -197,12 +197,20 @@ std::optional<SettingsDocument> SettingsDocument::parse(const QByteArray& bytes,
 
     SettingsDocument doc;
     QString group;
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    // Lines end in LF, CR LF or a lone CR (as QSettings reads them); a final line end adds no
+    // empty line.
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' && text[i] != u'\r') continue;
+        lines << text.mid(from, i - from);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        from = i + 1;
+    }
+    if (from < text.size()) lines << text.mid(from);
     int number = 0;
     for (QString& line : lines) {
         ++number;
-        if (line.endsWith(u'\r')) line.chop(1);
         const QString t = line.trimmed();
         Line l{line, group, QString(), false};
         if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#')) {

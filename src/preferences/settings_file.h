@@ -12,7 +12,7 @@
 //    '=' or starts or ends with a blank; ';' outside quotes starts a comment and ',' separates the
 //    items of a list; a value starting with '@' is a typed value of QSettings (@Variant(...),
 //    @ByteArray(...)), and a text starting with '@' is written with two;
-//  - lines end in LF (CR LF is read too), text is UTF-8.
+//  - lines end in LF (CR LF and a lone CR are read too), text is UTF-8.
 // What this program does not understand (typed values, lists, comments, keys of newer versions)
 // stays in the file as it is: a change rewrites only its own line.
 #include <QByteArray>

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace kadro;
 
 namespace {
@@ -48,6 +50,11 @@ TEST(DesktopWish, KdesAnimationSpeed) {
     EXPECT_EQ(calm::fromKdeGlobals(kdeglobals(dir, "[KDE]\nLookAndFeelPackage=org.kde.breeze\n")), std::nullopt);
     EXPECT_EQ(calm::fromKdeGlobals(kdeglobals(dir, "[KDE]\nAnimationDurationFactor=fast\n")), std::nullopt);
     EXPECT_EQ(calm::fromKdeGlobals(dir.filePath(QStringLiteral("missing"))), std::nullopt);
+    // A FIFO or a folder in its place says nothing, and keeps nothing waiting.
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(calm::fromKdeGlobals(fifo), std::nullopt);
+    EXPECT_EQ(calm::fromKdeGlobals(dir.path()), std::nullopt);
     EXPECT_EQ(calm::fromKdeGlobals(QString()), std::nullopt);
 }
 

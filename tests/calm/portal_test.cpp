@@ -101,6 +101,35 @@ void portalPlays() {
     emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
                                QDBusVariant(QVariant(uint(1))));
     EXPECT_FALSE(changeWithin(m, 300));
+
+    // Anyone on the bus may send a signal of that name and path; only the portal's own counts.
+    {
+        QDBusConnection other = QDBusConnection::connectToBus(busAddress, QStringLiteral("other"));
+        ASSERT_TRUE(other.isConnected());
+        FakePortal impostor;
+        ASSERT_TRUE(other.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &impostor,
+                                         QDBusConnection::ExportAllSignals));
+        for (int i = 0; i < 20; ++i)
+            emit impostor.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"),
+                                         QDBusVariant(QVariant(uint(1))));
+        EXPECT_FALSE(changeWithin(m, 300));
+        EXPECT_FALSE(m.calm());
+        other.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+
+    // A burst of changes counts as one: the last word, once.
+    int changes = 0;
+    QObject::connect(&m, &calm::DesktopMotion::changed, [&changes] { ++changes; });
+    for (int i = 0; i < 1001; ++i)
+        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"),
+                                   QDBusVariant(QVariant(uint(i % 2 == 0 ? 1 : 0))));
+    QEventLoop loop;
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(m.calm()); // the last one said "reduce"
+    EXPECT_GE(changes, 1);
+    EXPECT_LE(changes, 5) << "a change for every signal of the burst";
     portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
 }
 } // namespace

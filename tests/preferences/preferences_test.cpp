@@ -201,6 +201,12 @@ TEST(Preferences, TheFormOfNamesAndValuesTakesEveryText) {
         ASSERT_TRUE(back) << doc.toBytes().toStdString();
         EXPECT_EQ(back->text(QStringLiteral("G/K")), t) << doc.toBytes().toStdString();
     }
+    // Lines end in LF, CR LF or a lone CR, as QSettings read them: a CR never ends up in a value.
+    for (const QByteArray& bytes : {QByteArray("[G]\rK=v\r"), QByteArray("[G]\r\nK=v\r\r\n"), QByteArray("[G]\nK=v\r\n\r")}) {
+        const auto doc = SettingsDocument::parse(bytes);
+        ASSERT_TRUE(doc) << bytes.toStdString();
+        EXPECT_EQ(doc->text(QStringLiteral("G/K")), QStringLiteral("v"));
+    }
     for (const QString& name : {QStringLiteral("a b"), QStringLiteral("a/b/c"), QStringLiteral("%41"), QStringLiteral("ä€")})
         EXPECT_EQ(SettingsDocument::unescapedName(SettingsDocument::escapedName(name)), name) << name.toStdString();
 }
