@@ -22,6 +22,13 @@ KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev pytho
   debhelper dpkg-dev lintian man-db qpdf poppler-utils appstream-compose
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   orca speech-dispatcher pulseaudio pulseaudio-utils python3-numpy)
+# Extra packages of the Windows build (scripts/windows): mingw-w64, the host's Qt tools of the
+# same version (moc, rcc, qsb, ...), Wine to run the asset generator and the tests, NSIS and zip
+# for what is handed out, Debian's googletest sources, tclsh for SQLite's one-file form, and an
+# Xvfb for the program under Wine.
+KADRO_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+  wine64 nsis zip dpkg-dev python3 qt6-shadertools-dev googletest tcl
+  xvfb xauth xdotool imagemagick x11-utils)
 # Extra packages of the fuzz build (preset fuzz): clang with libFuzzer and the sanitizer runtimes.
 KADRO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -96,6 +96,14 @@
         <source>Formen auf den Steinen</source>
         <translation>Shapes on the stones (F)</translation>
     </message>
+    <message>
+        <source>Spiel angehalten</source>
+        <translation>Game paused</translation>
+    </message>
+    <message>
+        <source>Spiel geht weiter</source>
+        <translation>Game goes on</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -436,10 +444,6 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Starts a new game once a game is over (the button shows “New”).</translation>
     </message>
     <message>
-        <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, wird sie geschlossen (bei der Anzeige „Programmende“ endet KALEIDROP).</source>
-        <translation>Starts or stops a game; closes the panel above the board when it is open (the “Goodbye” panel quits KALEIDROP).</translation>
-    </message>
-    <message>
         <source>Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.</source>
         <translation>Shows or closes the high scores; a game in progress waits until they are closed.</translation>
     </message>
@@ -567,6 +571,62 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>Aktion</source>
         <translation>Action</translation>
     </message>
+    <message>
+        <source>Diese Taste bleibt, wie sie ist.</source>
+        <translation>This key stays as it is.</translation>
+    </message>
+    <message>
+        <source>Esc bleibt das sofortige Ende.</source>
+        <translation>Esc always quits at once.</translation>
+    </message>
+    <message>
+        <source>Diese Taste kann nicht vergeben werden.</source>
+        <translation>This key cannot be given to an action.</translation>
+    </message>
+    <message>
+        <source>%1 gehört schon zu: %2</source>
+        <translation>%1 already belongs to: %2</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Keine Zielhilfe, nur bei diesem Start.</source>
+        <translation>No aiming guide, this time only.</translation>
+    </message>
+    <message>
+        <source>Tasten</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>F1, ? oder Eingabetaste: schließen</source>
+        <translation>F1, ? or Enter: close</translation>
+    </message>
+    <message>
+        <source>Zeigt diese Tasten.</source>
+        <translation>Shows these keys.</translation>
+    </message>
+    <message>
+        <source>Hält das Spiel an; dieselbe Taste lässt es weiterlaufen.</source>
+        <translation>Pauses the game; the same key lets it go on.</translation>
+    </message>
+    <message>
+        <source>Schaltet die Zielhilfe ein oder aus (gespeichert).</source>
+        <translation>Turns the aiming guide on or off (kept).</translation>
+    </message>
+    <message>
+        <source>Zeigt diese Tasten; das Spiel wartet so lange.</source>
+        <translation>Shows these keys; the game waits meanwhile.</translation>
+    </message>
+    <message>
+        <source>Zielhilfe, nur bei diesem Start.</source>
+        <translation>The aiming guide, this time only.</translation>
+    </message>
+    <message>
+        <source>Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, wird sie geschlossen (bei der Anzeige „Programmende“ endet KALEIDROP).</source>
+        <translation>Starts or stops a game; closes the panel above the board when it is open (the “Goodbye” panel quits KALEIDROP).</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -574,6 +634,17 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>de</source>
         <extracomment>The code of the language this catalogue translates into (en, fr, ...): chooses the information document and the pictures with words in that language.</extracomment>
         <translation>en</translation>
+    </message>
+</context>
+<context>
+    <name>Pause</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>%1: weiterspielen</source>
+        <translation>%1: play on</translation>
     </message>
 </context>
 <context>

@@ -640,7 +640,10 @@ void describe(TForm2& g) {
     g.Panel1->setAccessibleName(Words::tr("Anzeige"));
     list(g.Panel1, Words::tr("Punkte-Liste"), g.BL, g.PTl);
     status(&g, Words::tr("Spielstand"));
-    g.onResultShown = [&g] { announce(&g, resultText(g)); };
+    g.onResultShown = [&g, before = std::move(g.onResultShown)] {
+        if (before) before();
+        announce(&g, resultText(g));
+    };
     g.onGameStarted = [&g] { quiet(&g); };
     // The keys of the buttons, as the game screen reads them.
     keys(g.start, [&g] { return g.start->words().value(0) == TForm2::tr("Neu") ? QStringLiteral("N") : QStringLiteral("S"); });

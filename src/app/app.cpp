@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "accessibility/accessibility.h"
+#include "controls/pict_btn.h"
 #include "game/pictures.h"
 
 #include <QGuiApplication>
@@ -52,6 +54,21 @@ void App::start(std::uint32_t seed) {
     hints_ = std::make_unique<TMyHintWindow>(tipFont);
     hints_->watch(form1_.get());
     hints_->watch(form2_.get());
+    // Every tip of a control with a key names the key, as the player has it, in either language.
+    hints_->decorate = [this](const QWidget* w, const QString& tip) {
+        using keys::Screen;
+        const struct {
+            const QWidget* control;
+            Screen screen;
+            const char* id;
+        } keyed[] = {{form2_->aus, Screen::Game, "quit"},    {form2_->min, Screen::Game, "minimise"},
+                     {form2_->best, Screen::Game, "scores"}, {form2_->lsp, Screen::Game, "sound"},
+                     {form2_->ifo, Screen::Game, "info"},    {form2_->PT, Screen::Game, "enter"},
+                     {form1_->noton, Screen::Start, "sound"}, {form1_->notok, Screen::Start, "sound"}};
+        for (const auto& k : keyed)
+            if (k.control && k.control == w) return keys::tipWithKeys(tip, keyMap_, k.screen, k.id);
+        return tip;
+    };
     form2_->onFirstShow = [this] { form1_->releaseDecorations(); };
     form2_->onEnd = [this] { endNow(); };
     form2_->onStartScreenLook = [this](bool active) { form1_->setActiveLook(active); };
@@ -74,6 +91,33 @@ void App::start(std::uint32_t seed) {
         if (minimize) minimize();
     };
     form1_->setGameScreen(form2_.get());
+    // The pause key, over the game screen's own keys.
+    pause_ = new pause::GamePause(*form2_);
+    // The game goes on after the pause only where it would after a focus change: while the
+    // application is active.
+    pause_->screenActive = [this] { return active_; };
+    pause_->changed = [this](bool held) {
+        accessibility::announce(form2_.get(), pause::stateText(held));
+        if (guide_) guide_->follow();
+    };
+    // The aiming guide (its key G); main sets it as kept and keeps what the player chooses.
+    guide_ = new aiming::AimingGuide(*form2_);
+    // The keys on screen (F1, ?): on the game screen the panel pauses a running game.
+    keysStart_ = new keys_panel::KeysPanel(*form1_, keys::Screen::Start, keyMap_);
+    keysGame_ = new keys_panel::KeysPanel(*form2_, keys::Screen::Game, keyMap_);
+    keysGame_->onOpened = [this] {
+        pausedByKeys_ = form2_->running() && !pause_->held();
+        if (pausedByKeys_) pause_->hold(false);
+        accessibility::announce(form2_.get(), keysGame_->spoken());
+    };
+    keysGame_->onClosed = [this] {
+        if (pausedByKeys_) pause_->release();
+        pausedByKeys_ = false;
+    };
+    keysStart_->onOpened = [this] { accessibility::announce(form1_.get(), keysStart_->spoken()); };
+    // In front of everything: the player's own keys stand for the default ones.
+    keys::follow(*form1_, keys::Screen::Start, keyMap_);
+    keys::follow(*form2_, keys::Screen::Game, keyMap_);
 
     form3_ = std::make_unique<TForm3>(shared_);
     form3_->FormCreate();
@@ -123,6 +167,7 @@ void App::bringToFront() {
 }
 
 void App::activationChanged(bool active) {
+    active_ = active;
     if (!form2_ || shutDown_ || endRequested_) return;
     if (active)
         form2_->Myactivate();

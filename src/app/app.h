@@ -7,6 +7,10 @@
 #include "app/tform4.h"
 #include "game/shared.h"
 #include "game/tform2.h"
+#include "aiming/aiming.h"
+#include "key_map/key_map.h"
+#include "keys_panel/keys_panel.h"
+#include "pause/pause.h"
 #include "platform/screen_cursor.h"
 #include "window/hint_window.h"
 
@@ -57,6 +61,11 @@ public:
     TForm3& form3() { return *form3_; }
     TForm4& form4() { return *form4_; }
     TMyHintWindow* hints() { return hints_.get(); }
+    pause::GamePause& gamePause() { return *pause_; }
+    aiming::AimingGuide& aimingGuide() { return *guide_; }
+    // The player's keys (the key table's defaults unless changed in the settings).
+    keys::KeyMap& keyMap() { return keyMap_; }
+    keys_panel::KeysPanel& keysPanel(keys::Screen s) { return s == keys::Screen::Game ? *keysGame_ : *keysStart_; }
     ScreenCursor& screenCursor() { return cursor_; }
     // The window the player sees now: the start screen before the hand-over, then the game.
     QWidget* visibleScreen() const;
@@ -76,6 +85,13 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TMyHintWindow> hints_;
+    pause::GamePause* pause_ = nullptr; // belongs to the game screen
+    aiming::AimingGuide* guide_ = nullptr; // belongs to the game screen
+    keys::KeyMap keyMap_;
+    keys_panel::KeysPanel* keysStart_ = nullptr; // belong to their screens
+    keys_panel::KeysPanel* keysGame_ = nullptr;
+    bool pausedByKeys_ = false; // the game screen's panel paused the game
+    bool active_ = true;        // the application has the focus (as far as it has been told)
     QString iniMessage_;
     QSize displaySize_;
     int displayDepth_ = 0;

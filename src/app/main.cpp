@@ -37,9 +37,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <langinfo.h>
 #include <optional>
 #include <vector>
+
+#ifdef Q_OS_WIN
+#include "app/windows_console.h"
+#else
+#include <langinfo.h>
+#endif
 
 using namespace kadro;
 
@@ -51,10 +56,14 @@ QString userName() {
 }
 
 void printLine(std::FILE* to, const QString& text) {
+#ifdef Q_OS_WIN
+    windows::printLine(to, text);
+#else
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
     if (!bytes.endsWith('\n')) std::fputc('\n', to);
     std::fflush(to);
+#endif
 }
 
 // While the application object is made, Qt's window-system messages are held back: when no
@@ -149,11 +158,15 @@ bool sendFramesThroughTheSocket() {
 // Qt has read the locale from the environment; where its character type is not UTF-8 (the
 // plain "C" locale of a bare session), it becomes a UTF-8 one, as Qt's own texts are.
 void readTextAsUtf8() {
+#ifdef Q_OS_WIN
+    // Windows has no such locale setting: Qt's text goes through its own conversions there.
+#else
     const QByteArray codeset = nl_langinfo(CODESET);
     if (codeset.compare("UTF-8", Qt::CaseInsensitive) == 0 || codeset.compare("utf8", Qt::CaseInsensitive) == 0)
         return;
     for (const QByteArray& name : utf8Locales(std::setlocale(LC_CTYPE, nullptr)))
         if (std::setlocale(LC_CTYPE, name.constData())) return;
+#endif
 }
 
 // For screen readers: the start screen's pictures that are pressed and the notices' close
@@ -320,6 +333,10 @@ int main(int argc, char** argv) {
                      [&game](Qt::ApplicationState s) { game.activationChanged(s == Qt::ApplicationActive); });
     // A signal ends as Esc does: a landing under way stops with the result as it stood.
     quitOnTerminationSignals(&app, [&game] { game.endNow(); });
+#ifdef Q_OS_WIN
+    // A logoff or a shutdown does not wait for the loop to return: the end completes at once.
+    finishOnSessionEnd([&game] { game.shutdown(); });
+#endif
 
     // The display guard: the primary screen's resolution and depth, now and whenever a screen
     // changes.
@@ -336,6 +353,9 @@ int main(int argc, char** argv) {
     game.showMessage = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
     game.minimize = [] { minimieren(); };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    // The aiming guide as kept (or as the command line says, for this run).
+    game.aimingGuide().setOn(chosen(command.guide, preferences.aimingGuide()));
+    game.aimingGuide().keep = [&preferences](bool on) { preferences.setAimingGuide(on); };
     screensUp = true;
     describeForScreenReaders(game);
     watchDisplay();

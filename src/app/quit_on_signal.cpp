@@ -7,6 +7,13 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#ifdef Q_OS_WIN
+#include <QAbstractNativeEventFilter>
+#include <atomic>
+#include <cstdio>
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
 #include <atomic>
@@ -185,6 +192,59 @@ void startOrderlyEnds() {
 }
 
 bool terminationSignalled() { return signalCount.load() > 0; }
+#elif defined(Q_OS_WIN)
+// Windows has no termination signals: a logoff or a shutdown asks every top-level window
+// (WM_QUERYENDSESSION) and then tells it (WM_ENDSESSION) that the session ends; once the answer
+// to the second has gone back, the system may end the process at any moment. So the whole
+// orderly end, the save included, runs while that message is handled, and the process ends
+// there, before anything else can run.
+namespace {
+
+std::atomic<bool> orderly{false};
+std::atomic<bool> sessionEnding{false};
+std::function<void()> beforeEnd;  // the program's own end (the animations stop at their next wait)
+std::function<void()> finishEnd;  // the rest of the end: the save, the closing cue
+
+class SessionEndFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override {
+        if (type != "windows_generic_MSG" || !message) return false;
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (msg->message == WM_QUERYENDSESSION) {
+            // Nothing keeps the session: the game is saved when it ends.
+            if (result) *result = TRUE;
+            return true;
+        }
+        if (msg->message != WM_ENDSESSION || !msg->wParam) return false;
+        // Each window hears it; the first one ends the program.
+        if (sessionEnding.exchange(true)) {
+            if (result) *result = 0;
+            return true;
+        }
+        if (orderly.load()) {
+            if (beforeEnd) beforeEnd();
+            if (finishEnd) finishEnd();
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::ExitProcess(0);
+    }
+};
+
+} // namespace
+
+void catchTerminationSignals() {}
+void keepOnEarlyEnd(const QString&) {}
+void removeOnEarlyEnd(const QString&, const QString&) {}
+void quitOnTerminationSignals(QObject* parent, std::function<void()> beforeQuit) {
+    static SessionEndFilter filter;
+    beforeEnd = std::move(beforeQuit);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installNativeEventFilter(&filter);
+    Q_UNUSED(parent);
+}
+void finishOnSessionEnd(std::function<void()> finish) { finishEnd = std::move(finish); }
+void startOrderlyEnds() { orderly = true; }
+bool terminationSignalled() { return sessionEnding.load(); }
 #else
 void catchTerminationSignals() {}
 void keepOnEarlyEnd(const QString&) {}

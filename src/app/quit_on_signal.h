@@ -14,6 +14,7 @@
 class QObject;
 class QString;
 
+#include <QtGlobal>
 #include <functional>
 
 namespace kadro {
@@ -29,6 +30,11 @@ void removeOnEarlyEnd(const QString& lock, const QString& socket);
 // tells the animations under way to stop at their next wait) and ends the event loops (the
 // self-pipe's notifier).
 void quitOnTerminationSignals(QObject* parent, std::function<void()> beforeQuit = {});
+#ifdef Q_OS_WIN
+// Windows: what completes the end when the session ends (logoff, shutdown): saving, the closing
+// cue; called after beforeQuit, then the process ends.
+void finishOnSessionEnd(std::function<void()> finish);
+#endif
 // The main loop is about to run: from now on the first signal ends the program in order and the
 // second at once; the kept score file is no longer put back (games may have changed it).
 void startOrderlyEnds();

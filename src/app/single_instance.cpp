@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace kadro {
 
@@ -44,6 +47,16 @@ bool isOurs(const QString& dir, mode_t closed) {
 SingleInstance::SingleInstance(const QString& folder, const QString& user) {
     const QString name = safeName(user);
     if (folder.isEmpty()) return;
+#ifdef Q_OS_WIN
+    // One copy per logon session: the mutex lives in the session's own namespace, and the
+    // pipe (whose names are the machine's) carries the session's number.
+    DWORD session = 0;
+    ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
+    const QString own = name + QStringLiteral("-%1").arg(session);
+    mutexName_ = QStringLiteral("Local\\") + own;
+    serverName_ = own;
+    return;
+#endif
     lockPath_ = QDir(folder).filePath(name + QStringLiteral(".lock"));
 #ifdef Q_OS_UNIX
     // A socket in the user's own folder rather than the shared temporary one, where another
@@ -56,6 +69,9 @@ SingleInstance::SingleInstance(const QString& folder, const QString& user) {
 
 SingleInstance::~SingleInstance() {
     if (server_) server_->close();
+#ifdef Q_OS_WIN
+    if (mutex_) ::CloseHandle(static_cast<HANDLE>(mutex_));
+#endif
 }
 
 QString SingleInstance::defaultFolder() {
@@ -80,6 +96,21 @@ QString SingleInstance::defaultFolder() {
 }
 
 bool SingleInstance::claim(int waitMs) {
+#ifdef Q_OS_WIN
+    if (mutexName_.isEmpty()) return true; // no guard wanted
+    if (mutex_) return true;
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<LPCWSTR>(mutexName_.utf16()));
+    // No mutex can be made (another user's object of that name, no resources): rather than
+    // refuse to start, run without the guard.
+    if (!mutex) return true;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+        mutex_ = mutex;
+        return true;
+    }
+    ::CloseHandle(mutex);
+    askToRaise(waitMs);
+    return false;
+#endif
     if (lockPath_.isEmpty()) return true; // no folder for the guard: run without it
 #ifdef Q_OS_UNIX
     // Only a regular file of this user can be a copy's lock. Anything else in its place goes:
@@ -101,15 +132,23 @@ bool SingleInstance::claim(int waitMs) {
     return false;
 }
 
-bool SingleInstance::holdsLock() const { return lock_ && lock_->isLocked(); }
+bool SingleInstance::holdsLock() const {
+#ifdef Q_OS_WIN
+    return mutex_ != nullptr;
+#else
+    return lock_ && lock_->isLocked();
+#endif
+}
 
 bool SingleInstance::listen() {
     if (server_) return server_->isListening();
     if (serverName_.isEmpty()) return false;
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
+#ifndef Q_OS_WIN
     // We hold the lock, so a socket of that name is a crashed copy's leftover.
     QLocalServer::removeServer(serverName_);
+#endif
     if (!server_->listen(serverName_)) return false;
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
@@ -128,6 +167,11 @@ bool SingleInstance::askToRaise(int waitMs) {
     // The first copy may have the lock but not yet its socket (both started at one instant):
     // try again for a little while.
     QDeadlineTimer deadline(waitMs);
+#ifdef Q_OS_WIN
+    // Windows lets only the program in front hand the front on: this start, which the player
+    // just made, allows the running copy to take it.
+    ::AllowSetForegroundWindow(ASFW_ANY);
+#endif
     do {
         QLocalSocket socket;
         socket.connectToServer(serverName_);

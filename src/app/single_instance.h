@@ -5,6 +5,10 @@
 //
 // A crashed copy leaves its lock file behind; the lock records the owner's process id, so the
 // next start sees the owner is gone and takes the lock over.
+//
+// On Windows the lock is a named mutex of the user's logon session instead of a file: the system
+// closes it with the last copy that held it, however that copy ended, so nothing is ever left
+// behind; the channel is a named pipe of the user's.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -52,6 +56,10 @@ private:
 
     QString lockPath_;
     QString serverName_;
+#ifdef Q_OS_WIN
+    QString mutexName_;
+    void* mutex_ = nullptr; // the mutex's handle while this copy holds it
+#endif
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
 };

@@ -40,7 +40,11 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
 
     CommandLine result;
     if (arguments.size() <= 1) return result; // no arguments (perhaps not even the program's name)
-    const QString name = QFileInfo(arguments.first()).fileName();
+    QString name = QFileInfo(arguments.first()).fileName();
+#ifdef Q_OS_WIN
+    // The program is "kadro" in its messages, as everywhere else, not "kadro.exe".
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) name.chop(4);
+#endif
     const bool parsed = parser.parse(arguments);
     const QStringList languages = language::available();
     // "EN", "en_GB" and "en-GB.UTF-8" ask for English as "en" does.
@@ -79,6 +83,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     for (const QString& o : parser.optionNames()) {
         if (o.endsWith(QLatin1String("shapes"))) result.shapes = !o.startsWith(QLatin1String("no-"));
         if (o.endsWith(QLatin1String("calm"))) result.calm = !o.startsWith(QLatin1String("no-"));
+        if (o.endsWith(QLatin1String("guide"))) result.guide = !o.startsWith(QLatin1String("no-"));
     }
     if (parser.isSet(QStringLiteral("help"))) {
         result.action = CommandLine::Action::Help;

@@ -20,8 +20,9 @@ struct CommandLine {
     QString language;
     // 0 after the help and the version, 2 after a bad command line.
     int exitCode() const { return action == Action::Error ? 2 : 0; }
-    // --shapes / --no-shapes and --calm / --no-calm, when given (the last one counts).
-    std::optional<bool> shapes, calm;
+    // --shapes / --no-shapes, --calm / --no-calm and --guide / --no-guide, when given (the
+    // last one counts).
+    std::optional<bool> shapes, calm, guide;
 };
 
 // arguments: the whole command line, the program's name first. The game takes --help and

@@ -8,6 +8,12 @@
 #include <QTimer>
 #include <QVariant>
 
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <functional>
+#include <windows.h>
+#endif
+
 #ifdef KADRO_HAVE_DBUS
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -87,9 +93,52 @@ DesktopMotion::DesktopMotion(QObject* parent) : QObject(parent) {
         settle();
     });
 }
-DesktopMotion::~DesktopMotion() = default;
+DesktopMotion::~DesktopMotion() {
+#ifdef Q_OS_WIN
+    if (windowsWatch_ && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(windowsWatch_.get());
+#endif
+}
+
+#ifdef Q_OS_WIN
+namespace {
+std::optional<bool> fromWindows() {
+    BOOL animations = TRUE;
+    if (!::SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) return std::nullopt;
+    return !animations;
+}
+
+// The setting's change reaches every top-level window as WM_SETTINGCHANGE.
+class SettingWatch : public QAbstractNativeEventFilter {
+public:
+    explicit SettingWatch(std::function<void()> changed) : changed_(std::move(changed)) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "windows_generic_MSG" || !message) return false;
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (msg->message == WM_SETTINGCHANGE && msg->wParam == SPI_SETCLIENTAREAANIMATION) changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+} // namespace
+
+void DesktopMotion::askWindows() {
+    windows_ = fromWindows();
+    if (windowsWatch_ || !QCoreApplication::instance()) return;
+    windowsWatch_ = std::make_unique<SettingWatch>([this] {
+        windows_ = fromWindows();
+        settle();
+    });
+    QCoreApplication::instance()->installNativeEventFilter(windowsWatch_.get());
+}
+#endif
 
 bool DesktopMotion::calm() const {
+#ifdef Q_OS_WIN
+    if (windows_) return *windows_;
+#endif
     if (portal_) return *portal_;
     if (gnome_) return *gnome_;
     return kde_.value_or(false);
@@ -103,6 +152,12 @@ void DesktopMotion::settle() {
 }
 
 void DesktopMotion::start(const QString& kdeglobals) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(kdeglobals);
+    askWindows();
+    last_ = calm();
+    return;
+#endif
     const QString kde = !kdeglobals.isEmpty()
                             ? kdeglobals
                             : QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("kdeglobals"));

@@ -11,6 +11,10 @@
 #include <QString>
 #include <QTimer>
 #include <optional>
+#ifdef Q_OS_WIN
+#include <QAbstractNativeEventFilter>
+#include <memory>
+#endif
 
 class QDBusMessage;
 
@@ -32,6 +36,8 @@ std::optional<bool> fromKdeGlobals(const QString& path);
 // timeouts; no bus or no answer means no wish). The portal wins over GNOME and GNOME over KDE;
 // a change of the portal's setting while the game runs is followed: only as the portal itself
 // sends it (its unique name, from its answer), and changes that come in a burst count once.
+// On Windows the one wish is Windows' own "Show animations in Windows" (off: calm), also
+// followed when it changes.
 class DesktopMotion : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +67,12 @@ private:
     QTimer settleTimer_;
     QString owner_;
     bool watchingOwner_ = false;
+#ifdef Q_OS_WIN
+    // Windows: "Show animations in Windows" (SPI_GETCLIENTAREAANIMATION), followed when it changes.
+    void askWindows();
+    std::optional<bool> windows_;
+    std::unique_ptr<QAbstractNativeEventFilter> windowsWatch_;
+#endif
     bool last_ = false;
 };
 

@@ -49,7 +49,9 @@ void twinStone(const QImage& pic, const QImage& first, const QImage& second) {
 } // namespace
 
 void TForm2::moveStein(int left, int top) {
-    if (left != stein->x() || top != stein->y()) stein->move(left, top);
+    if (left == stein->x() && top == stein->y()) return;
+    stein->move(left, top);
+    if (onStoneMoved) onStoneMoved();
 }
 
 void TForm2::leer() {

@@ -22,8 +22,8 @@ void TForm2::Myminimize() {
 }
 
 void TForm2::wieder() {
-    // The information notice keeps the game paused until it is closed; its closing resumes.
-    if (!isVisible() || (infoNoticeOpen && infoNoticeOpen())) return;
+    // The information notice and the pause key keep the game paused until their end.
+    if (!isVisible() || keptPaused()) return;
     nona = false;
     Timer1->setInterval(davor);
     Timer4->setInterval(davor);
@@ -50,6 +50,7 @@ void TForm2::Mydeactivate() {
 }
 
 void TForm2::Myactivate() {
+    if (isVisible() && pauseHeld && pauseHeld()) return; // paused: the title stays grey
     if (isVisible()) {
         prfact(kActiveColour);
         klein->show();

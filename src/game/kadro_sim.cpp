@@ -17,10 +17,39 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef _WIN32
+#include <QIODevice>
+#include <algorithm>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
 
 constexpr char kSeparator[] = "---\n";
+
+#ifdef _WIN32
+// Standard input as Windows hands it over, a file or a pipe alike (Qt's file on a C stream
+// cannot read a pipe there): its writer closing the pipe is the end.
+class StandardInput : public QIODevice {
+public:
+    StandardInput() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        DWORD got = 0;
+        const DWORD want = DWORD(std::min<qint64>(max, 1 << 20));
+        if (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), data, want, &got, nullptr)) return got;
+        const DWORD e = ::GetLastError();
+        if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;
+        setErrorString(QStringLiteral("error %1").arg(e));
+        return -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+#endif
 
 // Reads and checks one script; nullopt after a message on standard error. `name` prefixes the
 // message when there are several scripts.
@@ -30,11 +59,15 @@ std::optional<kadro::Scenario> load(const QString& arg, const QString& name) {
     // Read no further than the script's limits allow: /dev/zero or an endless standard input
     // ends with a message, not with the memory.
     if (arg == QLatin1String("-")) {
+#ifdef _WIN32
+        StandardInput in;
+#else
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly)) {
             std::fprintf(stderr, "kadro-sim: cannot read standard input\n");
             return std::nullopt;
         }
+#endif
         text = kadro::readScenarioText(in, &err);
     } else {
         QFile f(arg);
@@ -55,6 +88,12 @@ std::optional<kadro::Scenario> load(const QString& arg, const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The script comes as it is, from a file or a pipe (no CR LF turned into LF, no end at a
+    // Ctrl+Z byte), and the report goes out byte for byte as on every other system.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     // Every script is read and checked before anything of the screen exists.
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

@@ -23,7 +23,7 @@ SimScreen::SimScreen(bool drawn)
 SimScreen::~SimScreen() = default;
 
 ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int watchEveryMs,
-                           const ScenarioResults& results) {
+                           const ScenarioResults& results, const std::function<void(SimScreen&)>& prepare) {
     constexpr qint64 Limit = kScenarioTimeLimit;
     constexpr int KeyRepeatMs = 30;
 
@@ -32,6 +32,7 @@ ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int wa
     TForm2& form = *screen.form;
     form.random().seed(s.seed);
     screen.shared.resultEntered = results;
+    if (prepare) prepare(screen);
 
     bool held = false;
     std::size_t done = 0;

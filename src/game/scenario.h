@@ -51,9 +51,10 @@ using ScenarioWatch = std::function<void(const TForm2& form, qint64 now)>;
 // Each game's result as the screen enters it (Shared::resultEntered), for a history.
 using ScenarioResults = std::function<void(int game, const history::GameRecord& result)>;
 
-// Plays the scenario on a fresh game screen in virtual time (needs a QApplication).
+// Plays the scenario on a fresh game screen in virtual time (needs a QApplication). prepare,
+// when given, sees the screen before the game starts (what a test lays over it).
 ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch = {}, int watchEveryMs = 10,
-                           const ScenarioResults& results = {});
+                           const ScenarioResults& results = {}, const std::function<void(SimScreen&)>& prepare = {});
 
 // The report, one "name: value" a line.
 QString formatResult(const ScenarioResult& r);

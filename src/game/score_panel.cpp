@@ -155,8 +155,8 @@ void TForm2::beiPT() {
     drop = false;
     if (!lauf) glow->show();
 
-    // The information notice keeps the pause; its closing lets the game go on.
-    if (infoNoticeOpen && infoNoticeOpen()) return;
+    // The information notice and the pause key keep the pause; their end lets the game go on.
+    if (keptPaused()) return;
     Timer1->setInterval(davor);
     if (lauf) {
         Timer5->setInterval(22);

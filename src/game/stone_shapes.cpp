@@ -38,7 +38,7 @@ void TForm2::showShapes() {
                 drawToBoard(stonePicture(code), i, j);
         }
     // The stone still in the lane; one that has dropped is on its way into the board.
-    if (!stein->isHidden() && stein->y() == Feld->y() + rnd + 3) {
+    if (stoneInLane()) {
         const int tag = stein->tag();
         const int left = stein->x();
         setStone(tag & 15, tag >> 4);

@@ -196,6 +196,7 @@ public:
     std::function<bool()> displayNoticeShown; // the display notice is up
     std::function<void()> showDisplayNotice;  // and this shows it
     std::function<bool()> infoNoticeOpen;     // the information notice is open (it keeps the pause)
+    std::function<bool()> pauseHeld;          // the pause key holds the game (src/pause; it keeps the pause)
     std::function<void()> onRestored;         // the screen is back from being minimised
     // Whether the window is still on the screen and active a moment after a minimise request;
     // unset: asks the window system.
@@ -203,6 +204,7 @@ public:
     // How long a window manager may take to minimise before the request counts as ignored.
     static constexpr int kMinimiseCheckMs = 500;
     std::function<void()> onResultShown;      // a game's end and its result are on the panel
+    std::function<void()> onStoneMoved;       // the stone in play has moved (the aiming guide follows it)
     std::function<void()> onSwitched;         // the sound or the shapes have been switched
     std::function<void()> onGameStarted;      // a new game runs: the last result is no news
 
@@ -225,6 +227,12 @@ public:
     // The screen's width once unfolded (its height is always 1000).
     int fullWidth() const { return fbreit; }
     int fallColumn() const { return spalte; }
+    // The shuttle's bounds: the left edge of column 0 and the right edge of column 8 in the
+    // screen's coordinates; its direction.
+    int laneLeft() const { return links; }
+    int laneRight() const { return rechts; }
+    bool shuttlingRight() const { return richtung; }
+    bool stoneInLane() const { return !stein->isHidden() && stein->y() == Feld->y() + rnd + 3; }
     bool dropRequested() const { return drop; }
     bool laserMayStrike() const { return erlaubt; }
     GameEnd lastEnd() const { return end_; }
@@ -274,6 +282,9 @@ private:
     // the sound.
     bool newGameSince(int game) const { return game != game_ || sh.ending; }
     void showList();
+    // The game stays paused whatever else happens: the information notice or the pause key
+    // holds it, and their end lets it go on.
+    bool keptPaused() const { return (infoNoticeOpen && infoNoticeOpen()) || (pauseHeld && pauseHeld()); }
     // A moment after a minimise request: the window is still shown and active, so no window
     // manager minimised it; the game goes on.
     void minimiseRefused();

@@ -49,6 +49,8 @@ const QList<Binding>& bindings() {
          QT_TRANSLATE_NOOP("Keys", "„Info“: öffnet die Anleitung.")},
         {Screen::Start, "logo", {}, false, QT_TRANSLATE_NOOP("Keys", "Klick auf den Schriftzug"),
          QT_TRANSLATE_NOOP("Keys", "Hält seine Animation an oder lässt sie wieder laufen.")},
+        {Screen::Start, "keys", {Qt::Key_F1, Qt::Key_Question}, false, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Zeigt diese Tasten.")},
         // The game screen.
         {Screen::Game, "drop", {Qt::Key_Space, Qt::Key_Down}, true, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Der Stein fällt (wie mit dem Dreieck-Knopf unter dem Spielfeld).")},
@@ -59,6 +61,8 @@ const QList<Binding>& bindings() {
         {Screen::Game, "enter", {Qt::Key_Return}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Startet oder stoppt ein Spiel; ist die Anzeige über dem Spielfeld offen, "
                                    "wird sie geschlossen (bei der Anzeige „Programmende“ endet KALEIDROP).")},
+        {Screen::Game, "pause", {Qt::Key_H, Qt::Key_Pause}, false, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Hält das Spiel an; dieselbe Taste lässt es weiterlaufen.")},
         {Screen::Game, "scores", {Qt::Key_B, Qt::Key_P}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie; ein laufendes Spiel wartet so lange.")},
         {Screen::Game, "sound", {Qt::Key_L}, false, nullptr,
@@ -66,10 +70,14 @@ const QList<Binding>& bindings() {
         {Screen::Game, "shapes", {Qt::Key_F}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Schaltet die Formen auf den Steinen ein oder aus; die Wahl bleibt für den "
                                    "nächsten Start gespeichert.")},
+        {Screen::Game, "guide", {Qt::Key_G}, false, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Schaltet die Zielhilfe ein oder aus (gespeichert).")},
         {Screen::Game, "minimise", {Qt::Key_M}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Minimiert das Fenster; das Spiel hält so lange an.")},
         {Screen::Game, "info", {Qt::Key_I}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Öffnet die Anleitung.")},
+        {Screen::Game, "keys", {Qt::Key_F1, Qt::Key_Question}, false, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Zeigt diese Tasten; das Spiel wartet so lange.")},
         {Screen::Game, "quit", {Qt::Key_E, Qt::Key_A}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Beendet KALEIDROP.")},
         {Screen::Game, "quit_now", {Qt::Key_Escape}, false, nullptr,
@@ -108,6 +116,8 @@ QString keyName(int qtKey) {
     case Qt::Key_Return:
     case Qt::Key_Enter: return say(QT_TRANSLATE_NOOP("Keys", "Eingabetaste"));
     case Qt::Key_Escape: return say(QT_TRANSLATE_NOOP("Keys", "Esc"));
+    case Qt::Key_Pause: return say(QT_TRANSLATE_NOOP("Keys", "Pause"));
+    case Qt::Key_Question: return QStringLiteral("?");
     default: break;
     }
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
@@ -149,6 +159,10 @@ const QList<Option>& options() {
                                    "(ohne diese Option: wie es der Desktop wünscht).")},
         {{QStringLiteral("no-calm")}, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Alle Effekte, was immer der Desktop wünscht.")},
+        {{QStringLiteral("guide")}, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Zielhilfe, nur bei diesem Start.")},
+        {{QStringLiteral("no-guide")}, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Keine Zielhilfe, nur bei diesem Start.")},
     };
     return all;
 }

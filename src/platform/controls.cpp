@@ -235,6 +235,8 @@ int virtualKey(int qtKey) {
     case Qt::Key_Up: return vk::Up;
     case Qt::Key_Right: return vk::Right;
     case Qt::Key_Down: return vk::Down;
+    case Qt::Key_Pause: return vk::Pause;
+    case Qt::Key_F1: return vk::F1;
     default: return 0;
     }
 }

@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <QRandomGenerator>
+#include <windows.h>
+#endif
 
 namespace kadro {
 
@@ -85,6 +89,41 @@ bool takeOverAttributes(int fd, const struct stat* old) {
     if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) && ::fchown(fd, old->st_uid, old->st_gid) != 0)
         return false;
     return ::fchmod(fd, old->st_mode & 07777) == 0;
+}
+#elif defined(Q_OS_WIN)
+// What the Linux rules say of links Windows says of its links (symbolic links, junctions) and of
+// its shortcuts: a shortcut "KD_MRK.lnk" is what Explorer shows as "KD_MRK". Reading follows one
+// to a regular file, writing never writes through one.
+QString shortcutBeside(const QString& path) {
+    const QString lnk = path + QLatin1String(".lnk");
+    // Qt takes a name ending in .lnk for a shortcut whether or not the file is there.
+    const DWORD attributes = ::GetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(lnk).utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+    return QFileInfo(lnk).isShortcut() ? lnk : QString();
+}
+
+bool isLinkLike(const QFileInfo& info) {
+    return info.isSymLink() || info.isJunction() || info.isShortcut();
+}
+
+// A file the user marked read-only (its attribute) stays as it is.
+bool markedReadOnly(const QString& path) {
+    const DWORD attributes = ::GetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// temporaryFileName(path) with its Xs made random letters or digits.
+QString randomTemporaryName(const QString& path) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = temporaryFileName(path);
+    const qsizetype from = name.size() - kTemporarySuffix.size() - kTemporaryRandom;
+    for (qsizetype i = from; i < from + kTemporaryRandom; ++i)
+        name[i] = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return name;
+}
+
+LPCWSTR native(const QString& nativePath) {
+    return reinterpret_cast<LPCWSTR>(nativePath.utf16());
 }
 #else
 // Whether the data reached the file system: a failed flush is a failed write. Qt 6.4's
@@ -278,10 +317,19 @@ FileRead readRegularFile(const QString& path, qint64 limit) {
     }
     return out;
 #else
-    const QFileInfo info(path);
+    QFileInfo info(path);
+#ifdef Q_OS_WIN
+    if (!info.exists() && !info.isSymLink()) {
+        const QString shortcut = shortcutBeside(path);
+        if (shortcut.isEmpty()) return out;
+        info = QFileInfo(QFileInfo(shortcut).symLinkTarget());
+        out.status = FileRead::Refused;
+        if (info.filePath().isEmpty()) return out;
+    }
+#endif
     if (!info.exists()) return out;
     out.status = FileRead::Refused;
-    QFile file(path);
+    QFile file(info.filePath());
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return out;
     QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) return out;
@@ -341,6 +389,53 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     open = false;
     if (::close(fd) != 0) fail();
     if (!stepAllowed(path, WriteStep::Commit) || ::rename(temporary.constData(), name.constData()) != 0) fail();
+#elif defined(Q_OS_WIN)
+    // As on Unix: a temporary of the program's own name (the start-up's clean-up knows it),
+    // written, flushed to the disk and moved over the file in one step.
+    const QFileInfo info(path);
+    // A link or a shortcut named like the file is not ours to follow: its target may be anything.
+    if (isLinkLike(info) || !shortcutBeside(path).isEmpty()) throw IniWriteError(path);
+    const bool exists = info.exists();
+    // A file the user marked read-only stays untouched, although moving over it would work.
+    if (exists && (!info.isFile() || !info.isWritable() || markedReadOnly(path))) throw IniWriteError(path);
+
+    if (!stepAllowed(path, WriteStep::Open)) throw IniWriteError(path);
+    QString temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = QDir::toNativeSeparators(randomTemporaryName(path));
+        // Made new, never opened if it is there: nobody else's file is written.
+        file = ::CreateFileW(native(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (file == INVALID_HANDLE_VALUE) throw IniWriteError(path);
+    bool open = true;
+    const auto fail = [&] {
+        if (open) ::CloseHandle(file);
+        ::DeleteFileW(native(temporary));
+        throw IniWriteError(path);
+    };
+    const auto writeWhole = [&] {
+        const char* p = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            DWORD written = 0;
+            const DWORD want = DWORD(std::min<qsizetype>(left, 1 << 20));
+            if (!::WriteFile(file, p, want, &written, nullptr) || written == 0) return false;
+            p += written;
+            left -= written;
+        }
+        return true;
+    };
+    if (!stepAllowed(path, WriteStep::Write) || !writeWhole()) fail();
+    if (!stepAllowed(path, WriteStep::Flush) || !::FlushFileBuffers(file)) fail();
+    open = false;
+    if (!::CloseHandle(file)) fail();
+    if (!stepAllowed(path, WriteStep::Commit) ||
+        !::MoveFileExW(native(temporary), native(QDir::toNativeSeparators(path)),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        fail();
 #else
     // Elsewhere QSaveFile writes the temporary file, under a name of its own.
     const QFileInfo info(path);

@@ -78,7 +78,9 @@ FileRead readRegularFile(const QString& path, qint64 limit = kMaxIniFileSize);
 // stays untouched), anything but a regular file, and a file the user marked read-only.
 // A new file is created owner-only (0600); an existing file keeps its permissions and its owner
 // and group (a file whose owner or group this user cannot give the new file is refused).
-// On Unix the temporary file is named temporaryFileName(path), six letters or digits for the Xs.
+// On Unix and Windows the temporary file is named temporaryFileName(path), six letters or
+// digits for the Xs. On Windows links, junctions and shortcuts ("KD_MRK.lnk" beside the path)
+// count as links, and the read-only attribute marks a file read-only.
 void replaceFile(const QString& path, const QByteArray& bytes);
 // ".<name>.kadro-XXXXXX.tmp" in the folder of path: hidden and the program's own, so that no
 // file of the user's (a "KD_MRK.backup", say) shares the pattern.

@@ -141,7 +141,7 @@ bool reportRealReleasesOnly() {
 
 } // namespace kadro::x11
 
-#else
+#elif !defined(Q_OS_WIN) // Windows: windows_window.cpp
 
 namespace kadro::x11 {
 void setBackground(QWidget&, TColor) {}

@@ -17,6 +17,7 @@ namespace kadro {
 namespace {
 
 const QString kShapes = QStringLiteral("Look/Shapes");
+const QString kGuide = QStringLiteral("Look/AimingGuide");
 const QString kTrue = QStringLiteral("true");
 const QString kFalse = QStringLiteral("false");
 
@@ -265,6 +266,8 @@ void Preferences::remove(const QString& key) {
 
 bool Preferences::shapes() const { return boolean(kShapes, false); }
 void Preferences::setShapes(bool on) { setBoolean(kShapes, on); }
+bool Preferences::aimingGuide() const { return boolean(kGuide, false); }
+void Preferences::setAimingGuide(bool on) { setBoolean(kGuide, on); }
 
 bool Preferences::flush() { return keeps_ && writer_->flush(); }
 

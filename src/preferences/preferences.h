@@ -64,6 +64,9 @@ public:
     // Shapes on the stones; off unless the player switched them on.
     bool shapes() const;
     void setShapes(bool on);
+    // The aiming guide (src/aiming); off unless the player switched it on.
+    bool aimingGuide() const;
+    void setAimingGuide(bool on);
 
     // Whether changes go into the file at all: a path, and a file that was read or is missing.
     bool keepsChanges() const { return keeps_; }

@@ -69,7 +69,7 @@ bool TMyHintWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ToolTip: {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w == this) return false;
-        const QString tip = w->toolTip();
+        const QString tip = decorate ? decorate(w, w->toolTip()) : w->toolTip();
         if (tip.isEmpty()) {
             hideTip();
             return true;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace kadro {
 
@@ -29,6 +30,10 @@ public:
     static QPoint platformPlace(QPoint p, QSize tip, const QRect& screen);
 
     static constexpr TColor kColour = 0x60E0FF;
+
+    // What the tip of a widget says, from its tool tip (the keys room adds the widget's keys);
+    // unset: the tool tip as it is.
+    std::function<QString(const QWidget*, const QString&)> decorate;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -370,7 +370,12 @@ TEST(FarbFacePixels, TextPlacement) {
     makeTextProbe(b);
     b.setText3D(false);
     const int centred = leftmost(pixelsOf(b.renderFace(), textCol));
+#ifdef Q_OS_WIN
+    // Windows draws the probe's text wider (its own rasteriser and default face).
+    EXPECT_GT(centred, 10);
+#else
     EXPECT_GT(centred, 20);
+#endif
 
     b.setTextSpacingLeft(-5);
     EXPECT_EQ(b.textSpacingLeft(), 5);

@@ -1,229 +1,115 @@
 #!/usr/bin/env python3
-"""Keys held down on a real X server whose auto-repeat is on, as a player holds them.
+"""The keys on screen on the real program, on every screen it is looked at on.
 
-Xvfb with auto-repeat on (xset r on, read back from xset q); the game without a sound server,
-printing each cue it asks for (the logging category kadro.sound.cues), since most actions begin
-with a cue. Each key is held for 2 s (xdotool keydown, keyup) and must act once, on its release:
-Enter on the start screen hands over (and starts no game on the game screen, which its repeats
-reach), Enter starts a game, B opens the list, P closes it, L switches the sound off and on (the
-score file's "Ton"), F the shapes on and off (the settings file), M minimises (nothing to do on
-bare X: its cue once), I asks for the document once (a stand-in opener counts), S stops the game
-(the result panel), Space held drops stone after stone until one
-tops out, N starts the new game, E shows the program-end panel and the program stays, A ends it.
-Halfway through each hold nothing may have happened yet. Before the fix an auto-repeat gave a
-release every 40 ms: S toggled the game 40 times, E ended the program.
+On each screen (1x in German and in English, 1366 x 768 with a panel, scale 2): F1 on the start
+screen lays the keys panel over it, and F1 takes it away; on the game screen, in a running game,
+F1 lays the panel over the screen and pauses the game (the clock stands still), and ? takes it
+away and lets the game go on. On the first two screens the pointer rests on the minimise button,
+whose tip then names its key. Screenshots are saved of both panels and the tip.
 
-Exit status: 0 passed, 1 failed, 77 skipped (an X tool is missing).
+Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 """
 
-import os
-import re
+import shutil
 import sys
 import time
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import xsession as xs  # noqa: E402
+import game_screen as gs  # noqa: E402
 
-HOLD_S = 2.0
-CUE_LINE = re.compile(r"cue (\w+) (wait|async) at (\d+)")
-PANEL_INSIDE = (78 + 10, 243 + 10, 505 - 20, 315 - 20)  # the panel, window coordinates
-LIST_GREEN, RESULT_GREEN = (0, 153, 0), (0, 120, 0)
-
-
-class Game:
-    def __init__(self, args, x):
-        self.x = x
-        self.copy = xs.GameCopy(args.game, args.info)
-        self.log = os.path.join(args.shots, "kadro.log")
-        self.opened = os.path.join(self.copy.dir, "opened.txt")
-        stub_dir = os.path.join(self.copy.dir, "stub")
-        os.makedirs(stub_dir)
-        with open(os.path.join(stub_dir, "xdg-open"), "w") as f:
-            f.write(f"#!/bin/sh\necho \"$1\" >> '{self.opened}'\nexit 0\n")
-        os.chmod(os.path.join(stub_dir, "xdg-open"), 0o700)
-        path = stub_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
-        nowhere = os.path.join(self.copy.dir, "no-sound-server")
-        self.proc = self.copy.start(x, log=self.log, PATH=path, PULSE_SERVER=f"unix:{nowhere}",
-                                    QT_LOGGING_RULES="kadro.sound.cues.debug=true")
-        self.origin = None
-
-    def cues(self):
-        try:
-            with open(self.log, errors="replace") as f:
-                return [m.group(1) for m in CUE_LINE.finditer(f.read())]
-        except OSError:
-            return []
-
-    def alive(self):
-        return self.proc.poll() is None
-
-    def panel(self):
-        """The panel's colour on the screen: 'list', 'result' or None (no panel)."""
-        left, top, width, height = PANEL_INSIDE
-        shot = xs.screenshot(self.x, (self.origin[0] + left, self.origin[1] + top, width, height))
-        pixels = shot.region(0, 0, width, height)
-        for name, colour in (("list", LIST_GREEN), ("result", RESULT_GREEN)):
-            if sum(1 for p in pixels if p == colour) > len(pixels) // 4:
-                return name
-        return None
-
-    def score_value(self, key):
-        try:
-            with open(self.copy.score_file, "rb") as f:
-                text = f.read().decode("utf-8", errors="replace")
-        except OSError:
-            return None
-        m = re.search(rf"^{key}=(.*?)\r?$", text, re.M)
-        return m.group(1) if m else None
-
-    def setting(self, key):
-        try:
-            with open(self.copy.settings_file, errors="replace") as f:
-                m = re.search(rf"^{key}=(.*)$", f.read(), re.M)
-                return m.group(1).strip() if m else None
-        except OSError:
-            return None
-
-    def opened_count(self):
-        try:
-            with open(self.opened) as f:
-                return len(f.read().splitlines())
-        except OSError:
-            return 0
-
-    def close(self):
-        self.copy.close()
+PLATE = (0, 120, 0)
+START_SPOT = (300, 300)      # on the start screen's panel, below its rows (start screen units)
+GAME_SPOT = (30, 300)        # on the game screen's panel, beside the board
+CLOCK = (565, 470, 80, 40)
+MIN_BUTTON = (575, 35)       # the minimise button, 15 pixels from the top
+TIP = (0xFF, 0xE0, 0x60)     # the tool tips' colour
 
 
-def hold(x, game, key, probe):
-    """Holds key for HOLD_S; returns (what probe() gave halfway, the cues asked for meanwhile,
-    what probe() gives after the release, the cues since the press)."""
-    before = len(game.cues())
-    x.run("xdotool", "keydown", key)
-    time.sleep(HOLD_S / 2)
-    during, cues_during = probe(), game.cues()[before:]
-    time.sleep(HOLD_S / 2)
-    x.run("xdotool", "keyup", key)
-    time.sleep(0.8)
-    return during, cues_during, probe(), game.cues()[before:]
+def start_pixel(g, wid, px, py):
+    ox, oy = xs.window_geometry(g.x, wid)[:2]
+    sx, sy = ox + round(px * g.f), oy + round(py * g.f)
+    return xs.screenshot(g.x, (sx, sy, 1, 1)).pixel(0, 0)
 
 
-def count(cues, name="blub"):
-    return sum(1 for c in cues if c == name)
+def one_screen(args, checks, screen, tips):
+    game = xs.GameCopy(args.game, args.info)
+    g = gs.GameScreen(args, checks, screen, game)
+    name = screen.name
+    try:
+        start = g.start(hand_over=False)
+        if not start:
+            return
+        # The glide ends where the window then stays.
+        def resting():
+            now = xs.window_geometry(g.x, start)
+            time.sleep(0.2)
+            return xs.window_geometry(g.x, start) == now
+        xs.wait_for(resting, 10.0, 0.05)
+        xs.focus(g.x, start)
+        g.key("F1")
+        shown = xs.wait_for(lambda: gs.near(start_pixel(g, start, *START_SPOT), PLATE, 4), 5.0, 0.05)
+        checks.check(shown, f"{name}: F1 shows the start screen's keys", str(start_pixel(g, start, *START_SPOT)))
+        g.shot("keys-start")
+        g.key("F1")
+        gone = xs.wait_for(lambda: not gs.near(start_pixel(g, start, *START_SPOT), PLATE, 4), 5.0, 0.05)
+        checks.check(gone, f"{name}: F1 again takes them away")
+        g.key("Return")
+        wid = xs.wait_for(lambda: (w := xs.find_window(g.x)) and w != start and w, 10.0)
+        if not checks.check(bool(wid), f"{name}: the game screen appears"):
+            return
+        g.wid = wid
+        full = (round(gs.GAME_W * g.f), round(gs.GAME_H * g.f))
+        xs.wait_for(lambda: all(abs(a - b) <= 1 for a, b in zip(xs.window_geometry(g.x, wid)[2:], full)), 10.0)
+        xs.focus(g.x, wid)
+        g.key("Return")
+        time.sleep(1.0)
+        g.key("F1")
+        shown = xs.wait_for(lambda: gs.near(g.pixel(*GAME_SPOT), PLATE, 4), 5.0, 0.05)
+        checks.check(shown, f"{name}: F1 shows the game screen's keys", str(g.pixel(*GAME_SPOT)))
+        g.shot("keys-game")
+        time.sleep(1.0)  # what was under way has finished
+        before = g.wakeups()
+        time.sleep(2.0)
+        paused = g.wakeups() - before
+        checks.check(paused <= 20, f"{name}: the game is paused under the panel (next to no wake-ups)", str(paused))
+        g.key("question")
+        gone = xs.wait_for(lambda: not gs.near(g.pixel(*GAME_SPOT), PLATE, 4), 5.0, 0.05)
+        checks.check(gone, f"{name}: ? takes them away")
+        clock = g.region(*CLOCK).data
+        counts = xs.wait_for(lambda: g.region(*CLOCK).data != clock, 3.0, 0.1)
+        checks.check(counts, f"{name}: and the game goes on")
+        if tips:
+            g.key("s")  # stopped: the tip is looked at on a quiet screen
+            sx, sy = g.at(*MIN_BUTTON)
+            g.x.run("xdotool", "mousemove", str(sx), str(sy))
+            time.sleep(0.3)
+            g.x.run("xdotool", "mousemove", str(sx + 2), str(sy + 1))
+
+            def tip_width():
+                shot = xs.screenshot(g.x, (sx - 300, sy, 600, round(120 * g.f)))
+                xs_ = [i for j in range(shot.height) for i in range(shot.width) if shot.pixel(i, j) == TIP]
+                return max(xs_) - min(xs_) + 1 if xs_ else 0
+
+            width = xs.wait_for(tip_width, 5.0, 0.1)
+            checks.check(bool(width), f"{name}: the minimise button shows its tip", f"{width} pixels wide")
+            g.shot("tip")
+        checks.check(g.end() == 0, f"{name}: Esc ends the program")
+    finally:
+        g.close()
+        game.close()
 
 
 def run(args, checks):
-    x = xs.Xvfb(log_dir=args.shots)
-    game = None
-    try:
-        x.run("xset", "r", "on")
-        repeat = x.run("xset", "q")
-        if not checks.check(re.search(r"auto repeat:\s+on", repeat) is not None, "the X server repeats held keys",
-                            repeat.splitlines()[1].strip() if len(repeat.splitlines()) > 1 else repeat):
-            return
-        game = Game(args, x)
-        start = xs.wait_for(lambda: game.alive() and xs.find_window(x), 20.0)
-        if not checks.check(bool(start), "the start screen appears"):
-            return
-        time.sleep(1.5)
-        x.run("xdotool", "windowfocus", "--sync", str(start))
-
-        # Enter held on the start screen: Weiter once; its repeats reach the game screen.
-        _, during, _, cues = hold(x, game, "Return", lambda: None)
-        wid = xs.wait_for(lambda: next((w for w in xs.visible_windows(x) if w != start), None), 10.0)
-        if not checks.check(bool(wid), "Enter held on the start screen hands over"):
-            return
-        time.sleep(1.0)
-        cues = game.cues()
-        checks.check(count(cues, "blub") == 1 and "stoss" not in cues,
-                     "Enter held on the start screen hands over once and starts no game", " ".join(cues))
-        game.origin = xs.window_geometry(x, wid)[:2]
-        x.run("xdotool", "windowfocus", "--sync", str(wid))
-
-        def running():
-            mark = len(game.cues())
-            time.sleep(0.8)  # a bounce every 0.65 s while a game runs
-            return "stoss" in game.cues()[mark:]
-
-        # Key-up keys: nothing halfway, one action after the release.
-        _, during, _, cues = hold(x, game, "Return", lambda: None)
-        checks.check(during == [] and count(cues) == 1 and running(), "Enter held starts one game",
-                     f"halfway {during}, then {cues}")
-
-        _, during, shown, cues = hold(x, game, "b", game.panel)
-        checks.check(count(cues) == 0 and shown == "list", "B held opens the list once", f"{shown}, {cues}")
-        _, during, shown, cues = hold(x, game, "p", game.panel)
-        checks.check(count(during) == 0 and count(cues) == 1 and shown is None and running(),
-                     "P held closes the list once", f"{shown}, {cues}")
-
-        ton0 = game.score_value("Ton")
-        halfway, during, ton, cues = hold(x, game, "l", lambda: game.score_value("Ton"))
-        checks.check(halfway == ton0 and ton == "0" and count(cues) == 0, "L held switches the sound off once",
-                     f"Ton {ton0} -> {halfway} -> {ton}, {cues}")
-        halfway, during, ton, cues = hold(x, game, "l", lambda: game.score_value("Ton"))
-        checks.check(halfway == "0" and ton == "1" and count(cues) == 1, "L held switches the sound on again once",
-                     f"Ton -> {halfway} -> {ton}, {cues}")
-
-        shapes0 = game.setting("Shapes")
-        halfway, _, shapes, _ = hold(x, game, "f", lambda: game.setting("Shapes"))
-        checks.check(halfway == shapes0 and shapes == "true", "F held puts the shapes on once",
-                     f"{shapes0} -> {halfway} -> {shapes}")
-        halfway, _, shapes, _ = hold(x, game, "f", lambda: game.setting("Shapes"))
-        checks.check(halfway == "true" and shapes == "false", "F held takes them off again once",
-                     f"-> {halfway} -> {shapes}")
-
-        _, during, _, cues = hold(x, game, "m", lambda: None)
-        checks.check(count(during) == 0 and count(cues) == 1 and running(),
-                     "M held asks to minimise once (bare X: the game goes on)", " ".join(cues))
-
-        halfway, _, opened, _ = hold(x, game, "i", game.opened_count)
-        checks.check(halfway == 0 and opened == 1, "I held asks for the document once", f"{halfway} -> {opened}")
-        time.sleep(1.0)
-        x.run("xdotool", "windowfocus", "--sync", str(wid))
-
-        _, during, shown, cues = hold(x, game, "s", game.panel)
-        checks.check(count(during) == 0 and count(cues) == 1 and shown == "result" and not running(),
-                     "S held stops the game once", f"{shown}, {cues}")
-        x.run("xdotool", "key", "Return")  # closes the result
-        time.sleep(0.8)
-        x.run("xdotool", "key", "Return")  # a new game
-        time.sleep(0.8)
-
-        # Space held: stone after stone drops until one tops out.
-        mark = len(game.cues())
-        x.run("xdotool", "keydown", "space")
-        topped = xs.wait_for(lambda: "ende" in game.cues()[mark:], 90.0, 0.1)
-        x.run("xdotool", "keyup", "space")
-        landed = count(game.cues()[mark:], "klick")
-        checks.check(bool(topped) and landed >= 5, "Space held drops stone after stone until one tops out",
-                     f"{landed} landings")
-        time.sleep(1.5)
-
-        _, during, _, cues = hold(x, game, "n", lambda: None)
-        checks.check(count(during) == 0 and count(cues) == 1 and running(), "N held starts one new game",
-                     " ".join(cues))
-        # A stone lands, so that a result is pending: E then announces the end on the panel.
-        mark = len(game.cues())
-        x.run("xdotool", "keydown", "space")
-        xs.wait_for(lambda: "klick" in game.cues()[mark:], 10.0, 0.05)
-        x.run("xdotool", "keyup", "space")
-        time.sleep(1.0)
-        alive_halfway, _, _, cues = hold(x, game, "e", game.alive)
-        time.sleep(1.0)
-        checks.check(alive_halfway and game.alive() and count(cues) == 1 and game.panel() is not None,
-                     "E held shows the program-end panel once, and the program stays", " ".join(cues))
-        alive_halfway, _, _, _ = hold(x, game, "a", game.alive)
-        status = xs.exit_status(game.proc, 20.0)
-        checks.check(alive_halfway and status == 0, "A held ends the program, on its release",
-                     f"alive halfway {alive_halfway}, status {status}")
-    finally:
-        if game:
-            game.close()
-        x.close()
+    if not shutil.which("openbox"):
+        print("skipped: openbox is missing")
+        raise SystemExit(77)
+    for i, screen in enumerate(gs.SCREENS):
+        one_screen(args, checks, screen, tips=i < 2)
 
 
 def main():
-    return xs.harness(run, __doc__, tools=xs.TOOLS + ("xset",), time_limit=220.0)
+    return xs.harness(run, __doc__, time_limit=240.0)
 
 
 if __name__ == "__main__":

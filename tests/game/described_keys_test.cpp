@@ -1,7 +1,10 @@
-// The one description of the keys (src/keys) against the game screen itself: every key it lists
-// does something there, and no other letter does anything, so neither can fall behind the other.
+// The one description of the keys (src/keys) against the game screen itself, with the pause key
+// and the aiming guide in front of it as the program has them: every key it lists does something
+// there, and no other letter does anything, so neither can fall behind the other.
 #include "game_fixture.h"
+#include "aiming/aiming.h"
 #include "keys/keys.h"
+#include "pause/pause.h"
 #include "platform/controls.h"
 
 #include <QSet>
@@ -11,7 +14,7 @@ namespace {
 
 // What a key can change, as far as a test sees it from outside the screen.
 struct Seen {
-    bool running, panel, sound, shapes;
+    bool running, panel, sound, shapes, paused, guided;
     int stoneY, stones, cursorMoves, cues, ends, minimised, info;
     bool operator==(const Seen&) const = default;
 };
@@ -27,6 +30,8 @@ protected:
         form->FormCreate();
         form->resize(654, 1000);
         form->random().seed(StopSeed);
+        new pause::GamePause(*form);
+        auto* guide = new aiming::AimingGuide(*form);
         shared.ton = true;
         shared.shapes = false;
         int ends = 0, minimised = 0, info = 0;
@@ -43,16 +48,17 @@ protected:
         const auto cuesBefore = sound.rec.played().size();
         if (qtKey) {
             const int vk = virtualKey(qtKey);
-            form->FormKeyDown(vk);
+            form->onKeyDown(vk);
             if (qtKey == Qt::Key_Escape) form->FormKeyPress(QChar(27));
             else if (qtKey == Qt::Key_Return) form->FormKeyPress(QChar(13));
             else if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) form->FormKeyPress(QChar(qtKey).toLower());
             // A held key is held a while.
             if (qtKey == Qt::Key_Space || qtKey == Qt::Key_Down) run(200);
-            form->FormKeyUp(vk);
+            form->onKeyUp(vk);
         }
         run(300);
         const Seen seen{form->running(),      !form->Panel1->isHidden(), shared.ton, shared.shapes,
+                        form->paused(),       guide->on(),
                         form->stein->y(),     form->stonesCreated(),      desktop.setCursorCalls - cursorBefore,
                         int(sound.rec.played().size() - cuesBefore),      ends, minimised, info};
         form->onEnd = nullptr;

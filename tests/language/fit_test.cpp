@@ -6,6 +6,9 @@
 #include "controls/farb_button.h"
 #include "controls/pict_btn.h"
 #include "language/language.h"
+#include "overlay/plate.h"
+#include "keys_panel/keys_panel.h"
+#include "pause/pause.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -89,6 +92,17 @@ struct Fit {
                                                .arg(what).arg(l.x()).arg(l.y()).arg(l.width()).arg(l.height()));
         for (const QWidget* o : others)
             check(!l.geometry().intersects(o->geometry()), what + " overlaps " + o->objectName());
+    }
+    // A text an overlay paints in its room (centred there): its line fits the room.
+    void placed(const overlay::PlacedText& t) {
+        const QString words = t.words();
+        const QFontMetricsF m(t.font);
+        const QRectF need = t.wrapped ? m.boundingRect(QRectF(0, 0, t.room.width(), 10000), Qt::TextWordWrap, words)
+                                      : QRectF(0, 0, m.horizontalAdvance(words), m.height());
+        check(!words.isEmpty(), QStringLiteral("a text of %1 is empty").arg(QString::fromLatin1(t.context)));
+        check(need.width() <= t.room.width() && need.height() <= t.room.height() + kSlack,
+              QStringLiteral("\"%1\" does not fit its room: %2 x %3 in %4 x %5")
+                  .arg(words).arg(need.width()).arg(need.height()).arg(t.room.width()).arg(t.room.height()));
     }
     void button(const QString& name, TFarbButton& b, const QString& words) {
         const QRectF ink = buttonInk(b, words);
@@ -205,6 +219,22 @@ TEST_P(TextsFit, InTheirControls) {
     EXPECT_EQ(info.Label2->caption(), text("kadro::TForm4", "Die Info-Datei konnte nicht geöffnet werden. "
                                                             "Der zugehörige Button wurde entfernt."));
     fit.label("the information notice", *info.Label2, true, QRect(QPoint(), info.size()), {info.aus});
+
+    // The overlays' texts: the pause sign over the board; the keys panels of both screens, with
+    // the names of the keys they put together.
+    const auto placed = [&](const std::vector<overlay::PlacedText>& texts) {
+        for (const overlay::PlacedText& t : texts) {
+            if (t.source) text(t.context, t.source);
+            fit.placed(t);
+        }
+    };
+    placed(pause::signTexts(g.Feld->size()));
+    for (const auto& [screen, size] : {std::pair{keys::Screen::Start, s.size()}, std::pair{keys::Screen::Game, g.size()}}) {
+        const keys::KeyMap defaults; // the keys' names are the key description's, checked with it
+        bool all = false;
+        placed(keys_panel::layout(screen, defaults, keys_panel::room(screen, size).size(), &all));
+        fit.check(all, QStringLiteral("the keys panel of screen %1 overflows").arg(int(screen)));
+    }
 
     for (const QString& f : fit.failures) ADD_FAILURE() << GetParam().toStdString() << ": " << f.toStdString();
 

@@ -225,7 +225,9 @@ TEST_F(FormKeys, KeysSentToAControlReachTheFormFirst) {
         {"keypad enter", Qt::Key_Enter, "\r", Qt::KeypadModifier, {"down 13", "press 13", "up 13"}},
         {"digit", Qt::Key_5, "5", Qt::NoModifier, {"down 53", "press 53", "up 53"}},
         {"key without a code still types", Qt::Key_Adiaeresis, QStringLiteral("\u00e4"), Qt::NoModifier, {"press 228"}},
-        {"function key: nothing", Qt::Key_F1, "", Qt::NoModifier, {}},
+        {"F1: its code", Qt::Key_F1, "", Qt::NoModifier, {"down 112", "up 112"}},
+        {"the Pause key: its code", Qt::Key_Pause, "", Qt::NoModifier, {"down 19", "up 19"}},
+        {"another function key: nothing", Qt::Key_F2, "", Qt::NoModifier, {}},
     };
     for (const Case& c : cases) {
         for (QWidget* target : {static_cast<QWidget*>(child), static_cast<QWidget*>(grandchild),
@@ -289,7 +291,7 @@ TEST(VirtualKey, QtKeysMapToTheCodesTheScreensTest) {
     const std::pair<int, int> cases[] = {
         {Qt::Key_A, 65},     {Qt::Key_Z, 90},     {Qt::Key_S, 83},      {Qt::Key_0, 48},     {Qt::Key_9, 57},
         {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Escape, 27}, {Qt::Key_Space, 32}, {Qt::Key_Left, 37},
-        {Qt::Key_Up, 38},    {Qt::Key_Right, 39}, {Qt::Key_Down, 40},   {Qt::Key_F1, 0},     {Qt::Key_Shift, 0},
+        {Qt::Key_Up, 38},    {Qt::Key_Right, 39}, {Qt::Key_Down, 40},   {Qt::Key_F1, 112},   {Qt::Key_Pause, 19}, {Qt::Key_F2, 0}, {Qt::Key_Shift, 0},
         {Qt::Key_Adiaeresis, 0}, {0, 0},
     };
     for (const auto& [qt, code] : cases) EXPECT_EQ(virtualKey(qt), code) << std::hex << qt;

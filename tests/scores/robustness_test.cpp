@@ -102,7 +102,9 @@ TEST(ScoreFileCrash, AKilledWriterLeavesTheOldOrTheNewListNeverAMix) {
     }
     EXPECT_EQ(stats.mixed, 0);
     // The file stays the user's alone; a next start removes what killed writes left behind.
+#ifndef Q_OS_WIN // Windows keeps no such permission bits: the user's folder guards the file
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+#endif
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     removeLeftovers(path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KD_MRK")});
