@@ -5,7 +5,7 @@ KADRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages needed to build and run the game.
 KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev libqt6multimedia6 libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev libqt6multimedia6 libxcb1-dev libxcb-xkb-dev
   libqt6sql6-sqlite
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
@@ -13,14 +13,15 @@ KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
 # Extra packages needed by the tests: GoogleTest, Google Benchmark and a real X server with tools;
 # weston and Qt's Wayland platform; Debian's packaging tools, man and qpdf for the package, the
 # manual page and the guides (poppler-utils), appstream-compose for the software centre's view; the AT-SPI stack and Orca with speech-dispatcher
-# (which opens a PulseAudio sound device) for the screen reader's tests.
+# (which opens a PulseAudio sound device) for the screen reader's tests; PulseAudio's recorder and
+# numpy to find the game's cues in what a private sound server recorded.
 KADRO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth xdotool imagemagick x11-utils openbox xserver-xephyr x11-xserver-utils
   desktop-file-utils appstream
   weston qt6-wayland
   debhelper dpkg-dev lintian man-db qpdf poppler-utils appstream-compose
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-  orca speech-dispatcher pulseaudio)
+  orca speech-dispatcher pulseaudio pulseaudio-utils python3-numpy)
 # Extra packages of the Windows build (scripts/windows): mingw-w64, the host's Qt tools of the
 # same version (moc, rcc, qsb, ...), Wine to run the asset generator and the tests, NSIS and zip
 # for what is handed out, Debian's googletest sources, tclsh for SQLite's one-file form, and an

@@ -275,6 +275,8 @@ int main(int argc, char** argv) {
     Preferences preferences(Preferences::defaultPath());
     // Room for a few frames on the X connection's socket: a frame is written without waiting.
     x11::widenSendBuffer(kX11SendBuffer);
+    // A held key's repeats come as presses alone: its one release is the real one.
+    x11::reportRealReleasesOnly();
     readTextAsUtf8();
     // No display name: Qt would add it to every window title that does not end with it, and the
     // start screen's caption must reach the task bar as it is.
@@ -310,6 +312,9 @@ int main(int argc, char** argv) {
     QtLoop loop;
     // Every timer of the game on one 10 ms beat: one wake-up and one repaint for all of them.
     loop.setGrid(10);
+    // Without a sound server the game plays silently, and the audio library's complaint about it
+    // is no business of the player's terminal.
+    hushAudioLibrary();
     QtSound sound(loop, [](const QString& n) { return assets::sound(n); }, assets::soundNames());
 
     // The scores: a portable copy's own file next to the program, otherwise the user's; with no

@@ -6,6 +6,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHash>
+#include <QSet>
+#include <optional>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -238,6 +241,31 @@ int virtualKey(int qtKey) {
     }
 }
 
+namespace {
+// The keys held down now, as the program's windows saw them (the X key code of each). With XKB's
+// detectable auto-repeat (x11::reportRealReleasesOnly) a held key repeats as presses alone, which
+// Qt does not mark as repeats; and a key held while the focus moves on (Enter hands the start
+// screen over) repeats on the next window, whose press it is not.
+QHash<int, quint32>& heldKeys() {
+    static QHash<int, quint32> held;
+    return held;
+}
+
+// A window that becomes active takes the keys that are down now from the server: a release that
+// went elsewhere (to a window hidden meanwhile) leaves no key held.
+void forgetReleasedKeys() {
+    QHash<int, quint32>& held = heldKeys();
+    if (held.isEmpty()) return;
+    const std::optional<QSet<quint32>> down = x11::keysDown();
+    for (auto it = held.begin(); it != held.end();) {
+        if (down && it.value() != 0 && down->contains(it.value()))
+            ++it;
+        else
+            it = held.erase(it);
+    }
+}
+} // namespace
+
 Form::Form(QWidget* parent, Qt::WindowType type) : QWidget(parent, type | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -263,6 +291,7 @@ void Form::belongTo(QWidget* owner) {
 bool Form::event(QEvent* e) {
     // A new native window: it gets the form's colour as its background.
     if (e->type() == QEvent::WinIdChange) x11::setBackground(*this, color_);
+    if (e->type() == QEvent::WindowActivate) forgetReleasedKeys();
     return QWidget::event(e);
 }
 
@@ -290,8 +319,13 @@ void Form::simulateKeyUp(int vkey) {
 bool Form::handleKey(QKeyEvent* e) {
     const int code = virtualKey(e->key());
     if (e->type() == QEvent::KeyPress) {
-        if (!e->isAutoRepeat()) pressed_.insert(e->key());
+        QHash<int, quint32>& held = heldKeys();
+        const bool repeat = e->isAutoRepeat() || held.contains(e->key());
+        held.insert(e->key(), e->nativeScanCode());
+        if (!repeat) pressed_.insert(e->key());
+        // A held key keeps the key down (the drop goes on); its character counts once.
         if (code && onKeyDown) onKeyDown(code);
+        if (repeat) return true;
         QChar ch;
         if (e->key() == Qt::Key_Escape)
             ch = QChar(27);
@@ -302,8 +336,9 @@ bool Form::handleKey(QKeyEvent* e) {
         if (!ch.isNull() && onKeyPress) onKeyPress(ch);
         return true;
     }
-    // The auto-repeat of a held key sends release/press pairs; only the real release counts,
-    // and only of a key pressed here.
+    // The auto-repeat of a held key sends release/press pairs where the server is not asked
+    // otherwise; only the real release counts, and only of a key pressed here.
+    if (!e->isAutoRepeat()) heldKeys().remove(e->key());
     if (e->isAutoRepeat() || !pressed_.remove(e->key())) return true;
     if (code && onKeyUp) onKeyUp(code);
     return true;

@@ -175,8 +175,9 @@ int virtualKey(int qtKey);
 
 // A borderless top-level window placed by the program. Key preview: every key pressed while
 // the form or any of its controls has the focus reaches keyDown/keyPress/keyUp first.
-// A key held down repeats keyDown (and keyPress); the auto-repeat's synthetic releases are
-// swallowed, so keyUp comes once, when the key is really let go.
+// A key held down repeats keyDown; its keyPress comes once, and its keyUp once, when the key is
+// really let go (on X11 the server is asked to send no releases for a held key's repeats, and
+// Qt's marked repeats are swallowed everywhere).
 class Form : public QWidget {
     Q_OBJECT
 public:

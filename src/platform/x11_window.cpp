@@ -9,6 +9,12 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <xcb/xcb.h>
+#if KADRO_HAVE_XCB_XKB
+// The header names a field "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#endif
 
 namespace kadro::x11 {
 
@@ -106,6 +112,33 @@ int widenSendBuffer(int bytes) {
     return current();
 }
 
+std::optional<QSet<quint32>> keysDown() {
+    xcb_connection_t* conn = connection();
+    if (!conn || xcb_connection_has_error(conn)) return std::nullopt;
+    const Freed<xcb_query_keymap_reply_t> map{xcb_query_keymap_reply(conn, xcb_query_keymap(conn), nullptr)};
+    if (!map.p) return std::nullopt;
+    QSet<quint32> down;
+    for (quint32 code = 8; code < 256; ++code)
+        if (map.p->keys[code / 8] & (1u << (code % 8))) down.insert(code);
+    return down;
+}
+
+bool reportRealReleasesOnly() {
+#if KADRO_HAVE_XCB_XKB
+    xcb_connection_t* conn = connection();
+    if (!conn || xcb_connection_has_error(conn)) return false;
+    const Freed<xcb_xkb_use_extension_reply_t> use{xcb_xkb_use_extension_reply(
+        conn, xcb_xkb_use_extension(conn, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr)};
+    if (!use.p || !use.p->supported) return false;
+    const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    const Freed<xcb_xkb_per_client_flags_reply_t> set{xcb_xkb_per_client_flags_reply(
+        conn, xcb_xkb_per_client_flags(conn, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr)};
+    return set.p && (set.p->value & flag) != 0;
+#else
+    return false;
+#endif
+}
+
 } // namespace kadro::x11
 
 #elif !defined(Q_OS_WIN) // Windows: windows_window.cpp
@@ -114,6 +147,8 @@ namespace kadro::x11 {
 void setBackground(QWidget&, TColor) {}
 void skipTaskbar(QWidget&) {}
 int widenSendBuffer(int) { return 0; }
+bool reportRealReleasesOnly() { return false; }
+std::optional<QSet<quint32>> keysDown() { return std::nullopt; }
 } // namespace kadro::x11
 
 #endif

@@ -6,6 +6,9 @@
 // done the Windows way (windows_window.cpp).
 #include "platform/colour.h"
 
+#include <QSet>
+#include <optional>
+
 class QWidget;
 
 namespace kadro::x11 {
@@ -30,5 +33,17 @@ void skipTaskbar(QWidget& window);
 // less (net.core.wmem_max). Returns the buffer size the socket has afterwards, 0 when there is
 // no X connection. Never shrinks a larger buffer.
 int widenSendBuffer(int bytes);
+
+// A key held down repeats. By default the X server sends each repeat as a release and a press,
+// and Qt tells those releases from the real one only when the press has already arrived: the
+// others count as releases, so a held key acted again and again. Asks the server (XKB's
+// detectable auto-repeat, on this connection) to repeat a held key as presses alone, so that a
+// release is always the real one. Returns whether the server does so; false without an X
+// connection, without XKB, or built without libxcb-xkb.
+bool reportRealReleasesOnly();
+
+// The X key codes of the keys that are down now (one round trip to the server); nothing without
+// an X connection.
+std::optional<QSet<quint32>> keysDown();
 
 } // namespace kadro::x11

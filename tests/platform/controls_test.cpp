@@ -242,18 +242,24 @@ TEST_F(FormKeys, KeysSentToAControlReachTheFormFirst) {
     EXPECT_EQ(grandchild->keys, 0);
 }
 
-TEST_F(FormKeys, HeldKeyRepeatsDownButReleasesOnce) {
-    // What X11 sends for a held key: press, then release/press pairs flagged as auto-repeat,
-    // then the real release.
-    send(child, QEvent::KeyPress, Qt::Key_Space, " ");
-    for (int i = 0; i < 2; ++i) {
-        send(child, QEvent::KeyRelease, Qt::Key_Space, " ", true);
-        send(child, QEvent::KeyPress, Qt::Key_Space, " ", true);
+TEST_F(FormKeys, HeldKeyRepeatsDownButPressesAndReleasesOnce) {
+    // A held key as Qt gives it: press, then release/press pairs flagged as auto-repeat (Wayland,
+    // X without XKB), or presses alone that Qt does not flag (X with detectable auto-repeat);
+    // then the real release. The key stays down (the drop goes on); its character and its release
+    // count once.
+    for (const bool flagged : {true, false}) {
+        SCOPED_TRACE(flagged ? "release/press pairs" : "presses alone");
+        log.clear();
+        send(child, QEvent::KeyPress, Qt::Key_Space, " ");
+        for (int i = 0; i < 2; ++i) {
+            if (flagged) send(child, QEvent::KeyRelease, Qt::Key_Space, " ", true);
+            send(child, QEvent::KeyPress, Qt::Key_Space, " ", flagged);
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"down 32", "press 32", "down 32", "down 32"}));
+        send(child, QEvent::KeyRelease, Qt::Key_Space, " ");
+        EXPECT_EQ(log.back(), "up 32");
+        EXPECT_EQ(std::count(log.begin(), log.end(), "up 32"), 1);
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"down 32", "press 32", "down 32", "press 32", "down 32", "press 32"}));
-    send(child, QEvent::KeyRelease, Qt::Key_Space, " ");
-    EXPECT_EQ(log.back(), "up 32");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "up 32"), 1);
 }
 
 TEST_F(FormKeys, KeysOfAnotherWindowDoNotReachTheForm) {
@@ -309,6 +315,53 @@ TEST(SystemServicesTest, OpeningAMissingDocumentIsRefused) {
     SystemServices services;
     EXPECT_FALSE(services.openDocument(QDir(services.tempDir()).filePath(QStringLiteral("KD_INFO.pdf"))));
     EXPECT_FALSE(services.workArea().isEmpty());
+}
+
+// The output's one voice: a cue from its first sample, a new cue ending the one playing at once,
+// silence before, between and after, and the output never running dry.
+TEST(CueVoiceTest, PlaysOneCueAtATimeFromItsStart) {
+    const auto samples = [](char first, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i) b.append(char(first + i));
+        return b;
+    };
+    const QByteArray a = samples('a', 10), b = samples('A', 6);
+    CueVoice voice;
+    const auto read = [&](qint64 n) { return voice.read(n); };
+    EXPECT_EQ(read(4), QByteArray(4, '\0')); // nothing asked for: silence
+    EXPECT_GT(voice.bytesAvailable(), 4096);
+    voice.play(&a);
+    EXPECT_TRUE(voice.busy());
+    EXPECT_EQ(read(4), a.left(4));
+    voice.play(&b); // cuts a
+    EXPECT_EQ(read(4), b.left(4));
+    EXPECT_EQ(read(6), b.mid(4) + QByteArray(4, '\0')); // its end, then silence
+    EXPECT_FALSE(voice.busy());
+    voice.play(&a);
+    EXPECT_EQ(read(3), a.left(2)); // whole samples only
+    voice.play(nullptr);
+    EXPECT_EQ(read(2), QByteArray(2, '\0'));
+}
+
+TEST(CueVoiceTest, ReadsOnlySixteenBitPcm) {
+    const auto wav = [](quint16 format, quint16 bits, const QByteArray& data) {
+        QByteArray w = "RIFF" + QByteArray(4, '\0') + "WAVEfmt " + QByteArray::fromHex("10000000");
+        const auto u16 = [&](quint16 v) { w.append(char(v & 0xFF)).append(char(v >> 8)); };
+        const auto u32 = [&](quint32 v) { u16(quint16(v & 0xFFFF)); u16(quint16(v >> 16)); };
+        u16(format); u16(1); u32(8000); u32(8000 * bits / 8); u16(bits / 8); u16(bits);
+        w += "data";
+        u32(quint32(data.size()));
+        return w + data;
+    };
+    const QByteArray data(1600, '\x11');
+    const Pcm pcm = wavSamples(wav(1, 16, data));
+    EXPECT_EQ(pcm.samples, data);
+    EXPECT_EQ(pcm.rate, 8000);
+    EXPECT_EQ(pcm.durationMs(), 100);
+    EXPECT_TRUE(wavSamples(wav(1, 8, data)).samples.isEmpty());
+    EXPECT_TRUE(wavSamples(wav(3, 16, data)).samples.isEmpty()); // floating point
+    EXPECT_TRUE(wavSamples(data).samples.isEmpty());
+    EXPECT_EQ(wavSamples(wav(1, 16, data + "x")).samples.size(), 1600); // a half sample at the end
 }
 
 TEST(QtSoundTest, MissingCuesAreSilentAndNeverWait) {
