@@ -246,7 +246,8 @@ void QtSound::play(const QString& name, bool wait) {
 void QtSound::stopAll() {
     if (!output_) return;
     Output* out = output_;
-    QMetaObject::invokeMethod(out, [out] { out->play(nullptr); }, Qt::QueuedConnection);
+    const int percent = volume();
+    QMetaObject::invokeMethod(out, [out, percent] { out->play(nullptr, percent); }, Qt::QueuedConnection);
 }
 
 RecordingSound::RecordingSound(Loop& loop, CueSource source) : loop_(loop), source_(std::move(source)) {}
