@@ -116,6 +116,8 @@ AimingGuide::AimingGuide(TForm2& form) : QObject(&form), form_(form) {
 
 void AimingGuide::setOn(bool on) {
     on_ = on;
+    // The game's record of the look it was played in.
+    form_.shared().aimingGuide = on;
     follow();
 }
 

@@ -34,8 +34,10 @@ TEST_F(Aiming, OffByDefaultTheKeyGSwitchesItAndKeepsTheChoice) {
     press('G');
     EXPECT_TRUE(guide->on());
     EXPECT_TRUE(guide->shown());
+    EXPECT_TRUE(form->shared().aimingGuide); // what the game's record tells of its look
     press('G');
     EXPECT_FALSE(guide->shown());
+    EXPECT_FALSE(form->shared().aimingGuide);
     EXPECT_EQ(kept, (std::vector<bool>{true, false}));
 }
 
