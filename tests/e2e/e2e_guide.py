@@ -11,7 +11,6 @@ and --guide shows it for one run without changing what is kept.
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 """
 
-import os
 import shutil
 import sys
 import time
@@ -31,7 +30,7 @@ def lit(g):
 
 
 def kept(game):
-    return open(game.settings_file).read() if os.path.exists(game.settings_file) else ""
+    return game.settings_text()
 
 
 def one_screen(args, checks, screen, game, arguments=(), expect_on=False, toggle=True, tag=""):

@@ -77,12 +77,8 @@ class Game:
         return m.group(1) if m else None
 
     def setting(self, key):
-        try:
-            with open(self.copy.settings_file, errors="replace") as f:
-                m = re.search(rf"^{key}=(.*)$", f.read(), re.M)
-                return m.group(1).strip() if m else None
-        except OSError:
-            return None
+        m = re.search(rf"^{key}=(.*)$", self.copy.settings_text(), re.M)
+        return m.group(1).strip() if m else None
 
     def opened_count(self):
         try:

@@ -32,7 +32,7 @@ def settings_window(g):
 
 
 def kept(game):
-    return open(game.settings_file).read() if os.path.exists(game.settings_file) else ""
+    return game.settings_text()
 
 
 def open_settings(args, checks, screen, game, round_trip):

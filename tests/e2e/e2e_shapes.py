@@ -116,7 +116,7 @@ def run(args, checks):
     game = xs.GameCopy(args.game, args.info)
     try:
         one_run(args, checks, game, 1, marked1, plain1, press_f=True)
-        kept = os.path.exists(game.settings_file) and "Shapes=true" in open(game.settings_file).read()
+        kept = "Shapes=true" in game.settings_text()
         checks.check(kept, "the settings file keeps the shapes", game.settings_file)
         one_run(args, checks, game, 2, marked2, plain2, press_f=False)
     finally:

@@ -226,6 +226,14 @@ class GameCopy:
         self.settings_file = os.path.join(self.config, "ZEL-Software", "KALEIDROP.conf")
         self.proc = None
 
+    def settings_text(self):
+        """The settings file as the copy left it; empty while it has written none."""
+        try:
+            with open(self.settings_file, errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
     def env(self, x, **extra):
         """The environment the copy runs in on the X server x."""
         return x.env(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime, XDG_DATA_HOME=self.data,
