@@ -20,6 +20,7 @@ App::App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini,
 App::~App() {
     shutdown();
     // Reverse order of creation.
+    gamepad_.reset();
     settings_.reset();
     hints_.reset();
     stats_.reset();
@@ -141,6 +142,14 @@ void App::start(std::uint32_t seed) {
     // In front of everything: the player's own keys stand for the default ones.
     keys::follow(*form1_, keys::Screen::Start, keyMap_);
     keys::follow(*form2_, keys::Screen::Game, keyMap_);
+    // The gamepads press the same keys, through all of the above.
+    gamepad_ = std::make_unique<gamepad::Gamepad>(
+        shared_.loop, gamepad::Screens{form1_.get(), form2_.get(), keysStart_, keysGame_, &keyMap_});
+    gamepad_->onChanged = [this] {
+        for (keys_panel::KeysPanel* p : {keysStart_, keysGame_})
+            if (p->isOpen()) p->update();
+    };
+    keysStart_->padFamily = keysGame_->padFamily = [this] { return gamepad_->family(); };
 
     form3_ = std::make_unique<TForm3>(shared_);
     form3_->FormCreate();
@@ -240,6 +249,7 @@ void App::bringToFront() {
 
 void App::activationChanged(bool active) {
     active_ = active;
+    if (gamepad_) gamepad_->setActive(active);
     if (!form2_ || shutDown_ || endRequested_) return;
     if (active)
         form2_->Myactivate();
@@ -313,6 +323,7 @@ void App::saveList() {
 void App::shutdown() {
     if (shutDown_ || !started_) return;
     shutDown_ = true;
+    if (gamepad_) gamepad_->setOn(false);
     // The game screen first: it saves the list if it has been shown; before that the score
     // file only goes back to its stored form.
     if (form2_) {

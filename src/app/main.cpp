@@ -412,6 +412,20 @@ int main(int argc, char** argv) {
         game.quitGuard().setOn(
             command.askBeforeQuit.value_or(preferences.boolean(QString::fromLatin1(settings::kAskBeforeQuit), false)));
     }
+    // The gamepads, unless the player turned them off; the setting is followed when it changes.
+    {
+        const QString padKey = QString::fromLatin1(gamepad::kSetting);
+        const auto followPads = [&game, &preferences, padKey] {
+            if (!game.gamepad().setOn(preferences.boolean(padKey, true)))
+                printLine(stderr, QStringLiteral("kadro: gamepads: %1").arg(game.gamepad().pads().problem()));
+        };
+        if (gamepad::builtIn()) {
+            followPads();
+            QObject::connect(&preferences, &Preferences::changed, &app, [followPads, padKey](const QString& key) {
+                if (key == padKey) followPads();
+            });
+        }
+    }
     screensUp = true;
     describeForScreenReaders(game);
     watchDisplay();

@@ -25,7 +25,8 @@ QRect room(keys::Screen screen, QSize s) {
     return QRect(9, 9, s.width() - 18, s.height() - 18);
 }
 
-std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap& map, QSize panel, bool* fits) {
+std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap& map, QSize panel, bool* fits,
+                                        keys::PadFamily family) {
     const QRect inner = QRect(QPoint(), panel).adjusted(overlay::kFrame + kPadding, overlay::kFrame + 6,
                                                         -overlay::kFrame - kPadding, -overlay::kFrame - 6);
     const bool small = screen == keys::Screen::Start;
@@ -37,16 +38,28 @@ std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap&
     const int keyWidth = inner.width() / 3 - kGap;
     const QFontMetrics km(keyFont), wm(wordFont);
     int y = inner.top() + headingHeight + (small ? 2 : 4);
-    for (const keys::Binding& b : keys::bindings(screen)) {
-        const QString k = keys::keysText(map.binding(b));
+    const auto row = [&](const QString& k, const char* text) {
         const QRect keyRoom(inner.left(), y, keyWidth, 0), wordRoom(inner.left() + keyWidth + kGap, y,
                                                                     inner.width() - keyWidth - kGap, 0);
         const int kh = km.boundingRect(keyRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, k).height();
-        const int wh = wm.boundingRect(wordRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, keys::actionText(b)).height();
+        const int wh = wm.boundingRect(wordRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, words(text)).height();
         const int h = std::max(kh, wh);
         out.push_back({kContext, nullptr, keyFont, QRect(keyRoom.topLeft(), QSize(keyRoom.width(), h)), {}, true, k});
-        out.push_back({kContext, b.text, wordFont, QRect(wordRoom.topLeft(), QSize(wordRoom.width(), h)), {}, true});
+        out.push_back({kContext, text, wordFont, QRect(wordRoom.topLeft(), QSize(wordRoom.width(), h)), {}, true});
         y += h + (small ? 1 : 3);
+    };
+    for (const keys::Binding& b : keys::bindings(screen)) row(keys::keysText(map.binding(b)), b.text);
+    // The gamepad's buttons beneath, under a heading in the keys' column.
+    const QList<keys::PadBinding> pad = keys::padBindings(screen);
+    if (!pad.isEmpty()) {
+        y += small ? 2 : 4;
+        const int h = km.height();
+        // In the keys' column (the words' column beside it stays empty).
+        out.push_back({kContext, nullptr, keyFont, QRect(inner.left(), y, keyWidth, h), {}, false, keys::padHeading()});
+        out.push_back({kContext, nullptr, wordFont, QRect(inner.left() + keyWidth + kGap, y, 0, h), {}, false,
+                       QString()});
+        y += h + (small ? 1 : 3);
+        for (const keys::PadBinding& b : pad) row(keys::padButtonsText(b, family), b.text);
     }
     const int closingHeight = QFontMetrics(wordFont).height();
     out.push_back({kContext, kClosing, wordFont, QRect(inner.left(), inner.bottom() - closingHeight + 1, inner.width(),
@@ -77,6 +90,9 @@ QString KeysPanel::spoken() const {
     QStringList lines;
     for (const keys::Binding& b : keys::bindings(which_))
         lines << QStringLiteral("%1: %2").arg(keys::keysText(map_.binding(b)), keys::actionText(b));
+    const keys::PadFamily family = padFamily ? padFamily() : keys::PadFamily::Generic;
+    for (const keys::PadBinding& b : keys::padBindings(which_))
+        lines << QStringLiteral("%1 %2: %3").arg(keys::padHeading(), keys::padButtonsText(b, family), keys::padActionText(b));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -126,7 +142,8 @@ bool KeysPanel::keyPress(QChar c) {
 }
 
 void KeysPanel::paintContent(QPainter& p) {
-    const auto texts = keys_panel::layout(which_, map_, size());
+    const auto texts =
+        keys_panel::layout(which_, map_, size(), nullptr, padFamily ? padFamily() : keys::PadFamily::Generic);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const overlay::PlacedText& t = texts[i];
         const bool heading = i == 0, last = i + 1 == texts.size();
