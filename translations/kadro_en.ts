@@ -819,6 +819,66 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>Eigene Taste, nur bei diesem Start (etwa pause=Q).</source>
         <translation>A key of your own, this time only (say pause=Q).</translation>
     </message>
+    <message>
+        <source>Startet oder stoppt ein Spiel (wie S); schließt das Ergebnis wie die Eingabetaste.</source>
+        <translation>Starts or stops a game (as S does); closes the result as Enter does.</translation>
+    </message>
+    <message>
+        <source>Zeigt die Punkteliste oder schließt sie (wie B).</source>
+        <translation>Shows or closes the score list (as B does).</translation>
+    </message>
+    <message>
+        <source>Schließt, was über dem Spielfeld offen ist: Ergebnis, Punkteliste, Tasten.</source>
+        <translation>Closes what is open over the board: the result, the score list, these keys.</translation>
+    </message>
+    <message>
+        <source>Kreuz</source>
+        <translation>Cross</translation>
+    </message>
+    <message>
+        <source>A/Kreuz</source>
+        <translation>A/Cross</translation>
+    </message>
+    <message>
+        <source>Kreis</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>B/Kreis</source>
+        <translation>B/Circle</translation>
+    </message>
+    <message>
+        <source>Dreieck</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>Y/Dreieck</source>
+        <translation>Y/Triangle</translation>
+    </message>
+    <message>
+        <source>Xbox-Taste</source>
+        <translation>Xbox button</translation>
+    </message>
+    <message>
+        <source>PS-Taste</source>
+        <translation>PS button</translation>
+    </message>
+    <message>
+        <source>HOME-Taste</source>
+        <translation>HOME button</translation>
+    </message>
+    <message>
+        <source>Guide/Home-Taste</source>
+        <translation>Guide/Home button</translation>
+    </message>
+    <message>
+        <source>Steuerkreuz unten</source>
+        <translation>D-pad down</translation>
+    </message>
+    <message>
+        <source>Gamepad</source>
+        <translation>Gamepad</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -958,6 +1018,10 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Gamepad benutzen</source>
+        <translation>Use a gamepad</translation>
     </message>
 </context>
 <context>

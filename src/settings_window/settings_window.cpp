@@ -1,6 +1,7 @@
 #include "settings_window/settings_window.h"
 
 #include "game/pictures.h"
+#include "gamepad/gamepad.h"
 #include "overlay/plate.h"
 #include "platform/device_scale.h"
 #include "platform/services.h"
@@ -193,6 +194,13 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     labelled(QT_TRANSLATE_NOOP("Settings", "Name"), name);
     askBeforeQuit = new QCheckBox(QCoreApplication::translate("Settings", "Vor dem Beenden eines Spiels nachfragen"), this);
     general->addWidget(askBeforeQuit, row++, 0, 1, 2);
+    if (gamepad::builtIn()) {
+        gamepad = new QCheckBox(QCoreApplication::translate("Settings", "Gamepad benutzen"), this);
+        general->addWidget(gamepad, row++, 0, 1, 2);
+        connect(gamepad, &QCheckBox::toggled, this, [this](bool on) {
+            if (!loading_) prefs_.setBoolean(QString::fromLatin1(gamepad::kSetting), on);
+        });
+    }
     general->setRowStretch(row, 1);
 
     auto* keysHeading = new QLabel(QCoreApplication::translate("Settings", "Tasten im Spielfenster"), this);
@@ -277,6 +285,7 @@ void SettingsWindow::load() {
     name->setPlaceholderText(target_.loginName());
     name->setText(stored);
     askBeforeQuit->setChecked(prefs_.boolean(QString::fromLatin1(kAskBeforeQuit), false));
+    if (gamepad) gamepad->setChecked(prefs_.boolean(QString::fromLatin1(gamepad::kSetting), true));
     showKeys();
     loading_ = false;
 }
