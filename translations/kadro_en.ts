@@ -820,18 +820,6 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>A key of your own, this time only (say pause=Q).</translation>
     </message>
     <message>
-        <source>Startet oder stoppt ein Spiel (wie S); schließt das Ergebnis wie die Eingabetaste.</source>
-        <translation>Starts or stops a game (as S does); closes the result as Enter does.</translation>
-    </message>
-    <message>
-        <source>Zeigt die Punkteliste oder schließt sie (wie B).</source>
-        <translation>Shows or closes the score list (as B does).</translation>
-    </message>
-    <message>
-        <source>Schließt, was über dem Spielfeld offen ist: Ergebnis, Punkteliste, Tasten.</source>
-        <translation>Closes what is open over the board: the result, the score list, these keys.</translation>
-    </message>
-    <message>
         <source>Kreuz</source>
         <translation>Cross</translation>
     </message>
@@ -868,16 +856,28 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>HOME button</translation>
     </message>
     <message>
-        <source>Guide/Home-Taste</source>
-        <translation>Guide/Home button</translation>
-    </message>
-    <message>
         <source>Steuerkreuz unten</source>
         <translation>D-pad down</translation>
     </message>
     <message>
         <source>Gamepad</source>
         <translation>Gamepad</translation>
+    </message>
+    <message>
+        <source>Der Stein fällt, solange die Taste gedrückt ist.</source>
+        <translation>The stone drops while the button is held down.</translation>
+    </message>
+    <message>
+        <source>Startet oder stoppt ein Spiel; schließt das Ergebnis.</source>
+        <translation>Starts or stops a game; closes the result.</translation>
+    </message>
+    <message>
+        <source>Zeigt die Punkteliste oder schließt sie.</source>
+        <translation>Shows or closes the score list.</translation>
+    </message>
+    <message>
+        <source>Schließt die offene Anzeige oder diese Tasten.</source>
+        <translation>Closes the open panel or these keys.</translation>
     </message>
 </context>
 <context>

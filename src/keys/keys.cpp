@@ -153,12 +153,12 @@ const QList<PadBinding>& padBindings() {
         {Screen::Start, {B::Start, B::South}, false, QT_TRANSLATE_NOOP("Keys", "„Weiter“: öffnet das Spielfenster.")},
         {Screen::Start, {B::Back}, false, QT_TRANSLATE_NOOP("Keys", "„Abbruch“: beendet KALEIDROP.")},
         {Screen::Game, {B::South, B::DpadDown}, true,
-         QT_TRANSLATE_NOOP("Keys", "Der Stein fällt (wie mit dem Dreieck-Knopf unter dem Spielfeld).")},
+         QT_TRANSLATE_NOOP("Keys", "Der Stein fällt, solange die Taste gedrückt ist.")},
         {Screen::Game, {B::Start}, false,
-         QT_TRANSLATE_NOOP("Keys", "Startet oder stoppt ein Spiel (wie S); schließt das Ergebnis wie die Eingabetaste.")},
-        {Screen::Game, {B::Back}, false, QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie (wie B).")},
+         QT_TRANSLATE_NOOP("Keys", "Startet oder stoppt ein Spiel; schließt das Ergebnis.")},
+        {Screen::Game, {B::Back}, false, QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie.")},
         {Screen::Game, {B::East}, false,
-         QT_TRANSLATE_NOOP("Keys", "Schließt, was über dem Spielfeld offen ist: Ergebnis, Punkteliste, Tasten.")},
+         QT_TRANSLATE_NOOP("Keys", "Schließt die offene Anzeige oder diese Tasten.")},
         {Screen::Game, {B::Guide, B::North}, false,
          QT_TRANSLATE_NOOP("Keys", "Hält das Spiel an; dieselbe Taste lässt es weiterlaufen.")},
     };
@@ -200,7 +200,7 @@ QString padButtonName(PadButton button, PadFamily family) {
         return family == F::Xbox          ? say(QT_TRANSLATE_NOOP("Keys", "Xbox-Taste"))
                : family == F::PlayStation ? say(QT_TRANSLATE_NOOP("Keys", "PS-Taste"))
                : family == F::Nintendo    ? say(QT_TRANSLATE_NOOP("Keys", "HOME-Taste"))
-                                          : say(QT_TRANSLATE_NOOP("Keys", "Guide/Home-Taste"));
+                                          : QStringLiteral("Guide/Home");
     case B::Start:
         return family == F::PlayStation ? QStringLiteral("Options")
                : family == F::Nintendo  ? QStringLiteral("+")
@@ -218,8 +218,7 @@ QString padButtonsText(const PadBinding& b, PadFamily family) {
                : i + 1 == b.buttons.size() ? say(QT_TRANSLATE_NOOP("Keys", "%1 oder %2")).arg(text, name)
                                            : QStringLiteral("%1, %2").arg(text, name);
     }
-    if (b.held) text = say(QT_TRANSLATE_NOOP("Keys", "%1, gedrückt gehalten")).arg(text);
-    return text;
+    return text; // a held button's text says so
 }
 
 QString padActionText(const PadBinding& b) { return say(b.text); }

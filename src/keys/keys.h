@@ -60,7 +60,8 @@ const QList<PadBinding>& padBindings();
 QList<PadBinding> padBindings(Screen screen);
 // A button's name as a pad of that family labels it, in the language spoken ("A", "Kreuz").
 QString padButtonName(PadButton button, PadFamily family);
-// The buttons of a pad binding as the documents name them ("Start oder A/Kreuz").
+// The buttons of a pad binding as the documents name them ("Start oder A/Kreuz"); a held one's
+// action text says that it acts while held.
 QString padButtonsText(const PadBinding& b, PadFamily family = PadFamily::Generic);
 QString padActionText(const PadBinding& b);
 // The heading of the gamepad's part in every document: "Gamepad".

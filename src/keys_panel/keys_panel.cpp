@@ -36,29 +36,30 @@ std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap&
     const int headingHeight = QFontMetrics(heading).height() + 4;
     out.push_back({kContext, kHeading, heading, QRect(inner.left(), inner.top(), inner.width(), headingHeight)});
     const int keyWidth = inner.width() / 3 - kGap;
-    const QFontMetrics km(keyFont), wm(wordFont);
+    QFont rowKeys = keyFont, rowWords = wordFont;
     int y = inner.top() + headingHeight + (small ? 2 : 4);
+    int rowGap = small ? 1 : 3;
     const auto row = [&](const QString& k, const char* text) {
+        const QFontMetrics km(rowKeys), wm(rowWords);
         const QRect keyRoom(inner.left(), y, keyWidth, 0), wordRoom(inner.left() + keyWidth + kGap, y,
                                                                     inner.width() - keyWidth - kGap, 0);
         const int kh = km.boundingRect(keyRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, k).height();
         const int wh = wm.boundingRect(wordRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, words(text)).height();
         const int h = std::max(kh, wh);
-        out.push_back({kContext, nullptr, keyFont, QRect(keyRoom.topLeft(), QSize(keyRoom.width(), h)), {}, true, k});
-        out.push_back({kContext, text, wordFont, QRect(wordRoom.topLeft(), QSize(wordRoom.width(), h)), {}, true});
-        y += h + (small ? 1 : 3);
+        out.push_back({kContext, nullptr, rowKeys, QRect(keyRoom.topLeft(), QSize(keyRoom.width(), h)), {}, true, k});
+        out.push_back({kContext, text, rowWords, QRect(wordRoom.topLeft(), QSize(wordRoom.width(), h)), {}, true});
+        y += h + rowGap;
     };
     for (const keys::Binding& b : keys::bindings(screen)) row(keys::keysText(map.binding(b)), b.text);
     // The gamepad's buttons beneath, under a heading in the keys' column.
     const QList<keys::PadBinding> pad = keys::padBindings(screen);
     if (!pad.isEmpty()) {
-        y += small ? 2 : 4;
-        const int h = km.height();
-        // In the keys' column (the words' column beside it stays empty).
-        out.push_back({kContext, nullptr, keyFont, QRect(inner.left(), y, keyWidth, h), {}, false, keys::padHeading()});
-        out.push_back({kContext, nullptr, wordFont, QRect(inner.left() + keyWidth + kGap, y, 0, h), {}, false,
-                       QString()});
-        y += h + (small ? 1 : 3);
+        // A size smaller than the keys', so that both fit on the game screen in either language.
+        rowKeys = rowWords = pictures::rounded(small ? 14 : 15);
+        rowGap = 0;
+        const int h = QFontMetrics(rowKeys).height();
+        out.push_back({kContext, nullptr, rowKeys, QRect(inner.left(), y, keyWidth, h), {}, false, keys::padHeading()});
+        y += h;
         for (const keys::PadBinding& b : pad) row(keys::padButtonsText(b, family), b.text);
     }
     const int closingHeight = QFontMetrics(wordFont).height();
@@ -147,7 +148,7 @@ void KeysPanel::paintContent(QPainter& p) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const overlay::PlacedText& t = texts[i];
         const bool heading = i == 0, last = i + 1 == texts.size();
-        const bool keyColumn = !heading && !last && i % 2 == 1;
+        const bool keyColumn = !heading && !last && !t.source; // the keys' and the buttons' names
         const int flags = heading || last ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignTop) | int(Qt::TextWordWrap);
         overlay::paintText(p, t.room, t.words(), t.font,
                            heading ? overlay::kTitle : keyColumn ? overlay::kMarked : overlay::kText, flags);
