@@ -824,24 +824,12 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Cross</translation>
     </message>
     <message>
-        <source>A/Kreuz</source>
-        <translation>A/Cross</translation>
-    </message>
-    <message>
         <source>Kreis</source>
         <translation>Circle</translation>
     </message>
     <message>
-        <source>B/Kreis</source>
-        <translation>B/Circle</translation>
-    </message>
-    <message>
         <source>Dreieck</source>
         <translation>Triangle</translation>
-    </message>
-    <message>
-        <source>Y/Dreieck</source>
-        <translation>Y/Triangle</translation>
     </message>
     <message>
         <source>Xbox-Taste</source>
@@ -878,6 +866,18 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Schließt die offene Anzeige oder diese Tasten.</source>
         <translation>Closes the open panel or these keys.</translation>
+    </message>
+    <message>
+        <source>A / Kreuz</source>
+        <translation>A / Cross</translation>
+    </message>
+    <message>
+        <source>B / Kreis</source>
+        <translation>B / Circle</translation>
+    </message>
+    <message>
+        <source>Y / Dreieck</source>
+        <translation>Y / Triangle</translation>
     </message>
 </context>
 <context>

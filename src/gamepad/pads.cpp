@@ -243,6 +243,11 @@ int Pads::attachVirtual() {
     return device;
 }
 
+int Pads::buttonNamed(const QString& name) {
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.toLatin1().constData());
+    return b == SDL_CONTROLLER_BUTTON_INVALID ? -1 : int(b);
+}
+
 bool Pads::setVirtualButton(int device, int sdlButton, bool down) {
     const auto it = virtuals_.find(device);
     if (it == virtuals_.end()) return false;
@@ -277,6 +282,7 @@ void Pads::checkNow() {}
 int Pads::pollInterval() const { return 0; }
 PadFamily Pads::family() const { return PadFamily::Generic; }
 int Pads::attachVirtual() { return -1; }
+int Pads::buttonNamed(const QString&) { return -1; }
 bool Pads::setVirtualButton(int, int, bool) { return false; }
 bool Pads::detachVirtual(int) { return false; }
 void Pads::poll() {}

@@ -54,6 +54,8 @@ public:
     // For tests: a virtual pad, attached like a plugged-in one; its buttons set by SDL's number
     // (SDL_CONTROLLER_BUTTON_*). attachVirtual returns its device index, -1 on failure.
     int attachVirtual();
+    // SDL's number of a button by its name in the mapping strings ("a", "start"); -1 for none.
+    static int buttonNamed(const QString& name);
     bool setVirtualButton(int device, int sdlButton, bool down);
     bool detachVirtual(int device);
 

@@ -180,27 +180,27 @@ QString padButtonName(PadButton button, PadFamily family) {
         return family == F::Xbox          ? QStringLiteral("A")
                : family == F::PlayStation ? say(QT_TRANSLATE_NOOP("Keys", "Kreuz"))
                : family == F::Nintendo    ? QStringLiteral("B")
-                                          : say(QT_TRANSLATE_NOOP("Keys", "A/Kreuz"));
+                                          : say(QT_TRANSLATE_NOOP("Keys", "A / Kreuz"));
     case B::East:
         return family == F::Xbox          ? QStringLiteral("B")
                : family == F::PlayStation ? say(QT_TRANSLATE_NOOP("Keys", "Kreis"))
                : family == F::Nintendo    ? QStringLiteral("A")
-                                          : say(QT_TRANSLATE_NOOP("Keys", "B/Kreis"));
+                                          : say(QT_TRANSLATE_NOOP("Keys", "B / Kreis"));
     case B::North:
         return family == F::Xbox          ? QStringLiteral("Y")
                : family == F::PlayStation ? say(QT_TRANSLATE_NOOP("Keys", "Dreieck"))
                : family == F::Nintendo    ? QStringLiteral("X")
-                                          : say(QT_TRANSLATE_NOOP("Keys", "Y/Dreieck"));
+                                          : say(QT_TRANSLATE_NOOP("Keys", "Y / Dreieck"));
     case B::Back:
         return family == F::Xbox          ? QStringLiteral("Back")
                : family == F::PlayStation ? QStringLiteral("Share")
                : family == F::Nintendo    ? QString(QChar(0x2212)) // the minus sign
-                                          : QStringLiteral("Back/Select");
+                                          : QStringLiteral("Back / Select");
     case B::Guide:
         return family == F::Xbox          ? say(QT_TRANSLATE_NOOP("Keys", "Xbox-Taste"))
                : family == F::PlayStation ? say(QT_TRANSLATE_NOOP("Keys", "PS-Taste"))
                : family == F::Nintendo    ? say(QT_TRANSLATE_NOOP("Keys", "HOME-Taste"))
-                                          : QStringLiteral("Guide/Home");
+                                          : QStringLiteral("Guide");
     case B::Start:
         return family == F::PlayStation ? QStringLiteral("Options")
                : family == F::Nintendo  ? QStringLiteral("+")
