@@ -107,13 +107,17 @@ void TForm2::Timer7Timer() {
 
 void TForm2::Timer5Timer() {
     // The band picture is drawn at its offset; nothing else of the play area is repainted.
-    band->setOffset(QPoint(calm::wanted() ? 0 : bandl, 0)); // calm: the band stays
+    if (!sh.unseen) band->setOffset(QPoint(calm::wanted() ? 0 : bandl, 0)); // calm: the band stays
     if (bandl < -57)
         bandl = 0;
     else
         --bandl;
-    Sterner[std::size_t(rng.random(75))]->setzeit(88);
-    Sternel[std::size_t(rng.random(75))]->setzeit(88);
+    const int right = rng.random(75);
+    const int left = rng.random(75);
+    // An unseen screen's stars stay dark; only the draws count.
+    if (sh.unseen) return;
+    Sterner[std::size_t(right)]->setzeit(88);
+    Sternel[std::size_t(left)]->setzeit(88);
 }
 
 // ---------------------------------------------------------------- TStern
