@@ -63,8 +63,11 @@ void TForm2::Timer4Timer() {
     if (!(punkte > 0)) return;
     if (rng.random(7) != 0) return;
     if (!erlaubt || !ok(row) || top % C != 0) return;
+    strike(row);
+}
 
-    // Strike. A game started during its waits ends it: the beam strikes no row of that game.
+void TForm2::strike(int row) {
+    // A game started during its waits ends it: the beam strikes no row of that game.
     const int game = game_;
     Timer4->setInterval(0);
     pause(160);
