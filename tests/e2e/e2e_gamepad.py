@@ -5,8 +5,9 @@ KADRO_TEST_GAMEPAD_SCRIPT plugs in and plays inside the program.
 Without a pad the program wakes no more often than with the gamepads turned off: on a paused
 game its threads' context switches in 2 s, each way (the figures are printed). With the virtual
 pad: Start on the start screen opens the game screen, Start again starts a game, a held south
-button drops stones onto the board, the game goes on when the pad is unplugged during the drop; a screenshot
-of each step is saved.
+button is a held drop key (the drop button hides) and drops stones onto the board, unplugged
+during the drop it is let go (the drop button is back) and the game goes on; a screenshot of each
+step is saved.
 
 Exit status: 0 passed, 1 failed, 77 skipped (an X tool or openbox is missing).
 """
@@ -24,6 +25,8 @@ SCREEN = gs.Screen("de-1x", (1280, 1024))
 SIGN_SPOT = (gs.BOARD[0] + 40, gs.BOARD[1] + 120)
 PLATE = (0, 120, 0)
 CLOCK = (565, 470, 80, 40)
+# A spot of the drop button beneath the board, and its colour there.
+ARROW, ARROW_COLOUR = (300, 906), (248, 173, 48)
 # The board's lower half, where landed stones lie.
 LOWER_BOARD = (gs.BOARD[0], gs.BOARD[1] + gs.BOARD[3] // 2, gs.BOARD[2], gs.BOARD[3] // 2)
 
@@ -63,11 +66,11 @@ def paused_wakeups(args, checks, pads_on):
 
 def scripted(args, checks):
     script = ";".join([
-        "attach", "wait 2500",
-        "down start", "wait 150", "up start", "wait 3000",      # "Weiter"
-        "down start", "wait 150", "up start", "wait 1500",      # the game starts
-        "down a", "wait 4000",                                   # stones drop while held
-        "detach",
+        "attach", "wait 3000",
+        "down start", "wait 150", "up start", "wait 4000",  # "Weiter"
+        "down start", "wait 150", "up start", "wait 1500",  # the game starts
+        "down a", "wait 5000",                               # stones drop while it is held
+        "detach",                                            # unplugged during the drop
     ])
     game = xs.GameCopy(args.game, args.info)
     g = gs.GameScreen(args, checks, SCREEN, game, extra_args=("--calm",), KADRO_TEST_GAMEPAD_SCRIPT=script)
@@ -86,13 +89,18 @@ def scripted(args, checks):
         empty = g.region(*LOWER_BOARD).data
         g.shot("gamepad-game-screen")
         clock = g.region(*CLOCK).data
-        counts = xs.wait_for(lambda: g.region(*CLOCK).data != clock, 8.0, 0.1)
+        counts = xs.wait_for(lambda: g.region(*CLOCK).data != clock, 12.0, 0.1)
         checks.check(counts, "Start starts a game: the clock counts")
+        # While a drop key is held the drop button beneath the board hides.
+        held = xs.wait_for(lambda: not gs.near(g.pixel(*ARROW), ARROW_COLOUR, 30), 8.0, 0.05)
+        checks.check(held, "the held south button is a held drop key", str(g.pixel(*ARROW)))
         landed = xs.wait_for(lambda: g.region(*LOWER_BOARD).data != empty, 8.0, 0.1)
-        checks.check(landed, "a held south button drops stones onto the board")
+        time.sleep(1.0)  # a stone that lies there stays
+        checks.check(landed and g.region(*LOWER_BOARD).data != empty, "the stones drop onto the board")
         g.shot("gamepad-dropping")
-        # The pad goes during the drop (the unit test follows the drop itself): the game goes on.
-        time.sleep(4.0)
+        back = xs.wait_for(lambda: gs.near(g.pixel(*ARROW), ARROW_COLOUR, 30), 10.0, 0.05)
+        checks.check(back, "unplugged during the drop, the drop is let go: the drop button is back",
+                     str(g.pixel(*ARROW)))
         clock = g.region(*CLOCK).data
         checks.check(xs.wait_for(lambda: g.region(*CLOCK).data != clock, 3.0, 0.1), "the game goes on")
         g.shot("gamepad-unplugged")

@@ -128,6 +128,7 @@ TEST_F(GamepadTest, UnplugDuringADropReleasesItAndAHeldStartStartsNothing) {
     run(30);
     EXPECT_EQ(app->gamepad().pads().connected(), 0);
     EXPECT_FALSE(g.dropRequested());
+    EXPECT_FALSE(g.dreieck->isHidden()) << "the drop button is back, as when the drop key is let go";
     EXPECT_TRUE(g.running()) << "the game goes on";
     EXPECT_FALSE(g.paused());
     EXPECT_EQ(app->gamepad().pads().pollInterval() > 0 && app->gamepad().pads().pollInterval() < 1000, false)
