@@ -819,6 +819,10 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>Eigene Taste, nur bei diesem Start (etwa pause=Q).</source>
         <translation>A key of your own, this time only (say pause=Q).</translation>
     </message>
+    <message>
+        <source>Spielverlauf</source>
+        <translation>Game history</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -958,6 +962,18 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>an den Bildschirm angepasst</source>
+        <translation>fit to screen</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
     </message>
 </context>
 <context>

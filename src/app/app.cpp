@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/startup.h"
 
 #include "accessibility/accessibility.h"
 #include "controls/pict_btn.h"
@@ -196,6 +197,9 @@ public:
     QString loginName() const override { return app_.shared().desktop.userName(); }
     void setAskBeforeQuit(bool on) override { app_.quitGuard().setOn(on); }
     void keysChanged() override {}
+    bool sizeFits(int percent) const override {
+        return kadro::sizeFits(percent, app_.shared().desktop.unscaledWorkArea().size());
+    }
 
 private:
     App& app_;

@@ -122,15 +122,16 @@ private:
     static inline std::vector<Held> held_;
 };
 
-// On a screen too low for the game screen everything is drawn smaller: Qt's global factor,
-// set before any window exists, shrinks all windows alike and keeps the text sharp. Returns
-// the work area as it was before.
-QRect fitToScreen() {
+// On a screen too low for the game screen everything is drawn smaller, and at the size the
+// player chose (percent, 0 for "fit to screen") larger: Qt's global factor, set before any
+// window exists, scales all windows, their text and their cursors alike. Returns the work area
+// as it was before.
+QRect fitToScreen(int percent) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     const QRect area = screen->availableGeometry();
-    const double fit = fitScale(area.size());
-    if (fit < 1.0) QHighDpiScaling::setGlobalFactor(userScaleFactor(qgetenv("QT_SCALE_FACTOR")) * fit);
+    const double scale = startScale(percent, area.size());
+    if (scale != 1.0) QHighDpiScaling::setGlobalFactor(userScaleFactor(qgetenv("QT_SCALE_FACTOR")) * scale);
     return area;
 }
 
@@ -296,7 +297,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     SystemServices desktop;
-    desktop.setUnscaledWorkArea(fitToScreen());
+    desktop.setUnscaledWorkArea(fitToScreen(settings::storedSize(preferences)));
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         // Below one device pixel per logical pixel Qt's own widgets need their painting fitted;
         // above it the pictures come from their twins drawn at twice the size.

@@ -25,6 +25,7 @@ QString shortName(const Binding& b) {
         {"new_game", QT_TRANSLATE_NOOP("Keys", "Neues Spiel")},
         {"pause", QT_TRANSLATE_NOOP("Keys", "Pause")},
         {"scores", QT_TRANSLATE_NOOP("Keys", "Punkte-Liste")},
+        {"statistics", QT_TRANSLATE_NOOP("Keys", "Spielverlauf")},
         {"sound", QT_TRANSLATE_NOOP("Keys", "Ton ein / aus")},
         {"shapes", QT_TRANSLATE_NOOP("Keys", "Formen")},
         {"guide", QT_TRANSLATE_NOOP("Keys", "Zielhilfe")},
