@@ -14,6 +14,7 @@
 #include "keys/keys.h"
 #include "language/language.h"
 #include "platform/device_scale.h"
+#include "fullscreen/fullscreen.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
 #include "platform/sharp.h"
@@ -387,8 +388,11 @@ int main(int argc, char** argv) {
 
     // The display guard: the primary screen's resolution and depth, now and whenever a screen
     // changes.
+    // In device pixels: full screen changes the program's own scale of a screen, which is no
+    // change of the display.
     const auto watchDisplay = [&game] {
-        if (const QScreen* s = QGuiApplication::primaryScreen()) game.displayModeSeen(s->size(), s->depth());
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            game.displayModeSeen(fullscreen::nativeSize(*s), s->depth());
     };
     const auto watchScreen = [&](QScreen* s) {
         QObject::connect(s, &QScreen::geometryChanged, &app, watchDisplay);
@@ -398,7 +402,11 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, watchDisplay);
 
     game.showMessage = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
-    game.minimize = [] { minimieren(); };
+    game.minimize = [&game] {
+        // The game screen minimised in a window of its own, as the rules know it.
+        game.fullScreen().setOn(false);
+        minimieren();
+    };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     // The aiming guide as kept (or as the command line says, for this run).
     game.aimingGuide().setOn(chosen(command.guide, preferences.aimingGuide()));

@@ -13,7 +13,7 @@ QString say(const char* source) { return translated("Keys", source); }
 
 bool changeable(const Binding& b) {
     if (b.screen != Screen::Game || b.keys.isEmpty()) return false;
-    for (const char* fixed : {"enter", "quit_now", "keys"})
+    for (const char* fixed : {"enter", "quit_now", "keys", "full_screen"})
         if (qstrcmp(b.id, fixed) == 0) return false;
     return true;
 }

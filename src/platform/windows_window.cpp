@@ -78,5 +78,9 @@ void skipTaskbar(QWidget& window) {
 
 int widenSendBuffer(int) { return 0; }
 
+// No record of the keys held beside the program's own: a window that becomes active keeps what it
+// knew.
+std::optional<QSet<quint32>> keysDown() { return std::nullopt; }
+
 } // namespace kadro::x11
 #endif

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -233,6 +234,8 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     auto* nextStart = new QLabel(QCoreApplication::translate("Settings", "(ab dem nächsten Start)"), this);
     nextStart->setFont(pictures::rounded(14));
     general->addWidget(nextStart, row++, 1);
+    fullScreen = new QCheckBox(QCoreApplication::translate("Settings", "Vollbild (F11)"), this);
+    general->addWidget(fullScreen, row++, 0, 1, 2);
     shapes = new QCheckBox(QCoreApplication::translate("Settings", "Formen auf den Steinen"), this);
     general->addWidget(shapes, row++, 0, 1, 2);
     calm = new QComboBox(this);
@@ -288,6 +291,13 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     connect(sizes, &QComboBox::currentIndexChanged, this, [this] {
         if (!loading_) prefs_.setString(QString::fromLatin1(kSize), sizes->currentData().toString());
     });
+    connect(fullScreen, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading_) return;
+        target_.setFullScreen(on);
+        // As it is now (a switch the game screen could not take stays as it was).
+        const QSignalBlocker still(fullScreen);
+        fullScreen->setChecked(target_.fullScreen());
+    });
     connect(shapes, &QCheckBox::toggled, this, [this](bool on) {
         if (!loading_) target_.setShapes(on);
     });
@@ -342,6 +352,9 @@ void SettingsWindow::load() {
             if (percent == kept) sizes->setCurrentIndex(i);
         }
     }
+    fullScreen->setChecked(target_.fullScreen());
+    // Only with the game screen in front and whole.
+    fullScreen->setEnabled(target_.canFullScreen());
     shapes->setChecked(target_.shapes());
     const std::optional<bool> c = storedCalm(prefs_);
     calm->setCurrentIndex(!c ? 0 : *c ? 1 : 2);

@@ -64,6 +64,10 @@ public:
     virtual void keysChanged() = 0;
     // Whether the game screen fits this screen at a size (in percent): the window offers only those.
     virtual bool sizeFits(int percent) const = 0;
+    // Full screen for the game screen: whether it is on, whether it can be switched now.
+    virtual bool fullScreen() const = 0;
+    virtual bool canFullScreen() const = 0;
+    virtual void setFullScreen(bool on) = 0;
 };
 
 class KeyButton;
@@ -84,6 +88,7 @@ public:
 
     QComboBox* language = nullptr;
     QComboBox* sizes = nullptr;
+    QCheckBox* fullScreen = nullptr;
     QCheckBox* shapes = nullptr;
     QComboBox* calm = nullptr;
     QCheckBox* guide = nullptr;
