@@ -823,6 +823,14 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>Spielverlauf</source>
         <translation>Game history</translation>
     </message>
+    <message>
+        <source>Schaltet das Vollbild ein oder aus; Esc verlässt es auch.</source>
+        <translation>Turns full screen on or off; Esc leaves it too.</translation>
+    </message>
+    <message>
+        <source>Beendet KALEIDROP sofort, ohne Abschiedston; im Vollbild verlässt Esc nur das Vollbild.</source>
+        <translation>Quits KALEIDROP at once, without the farewell sound; in full screen Esc only leaves full screen.</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -974,6 +982,10 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Größe</source>
         <translation>Size</translation>
+    </message>
+    <message>
+        <source>Vollbild (F11)</source>
+        <translation>Full screen (F11)</translation>
     </message>
 </context>
 <context>
