@@ -147,7 +147,8 @@ void FullScreen::enter() {
     scaled_ = s;
     QHighDpiScaling::setScreenFactor(s, wanted / now);
 
-    stage_ = std::make_unique<Stage>(toQColor(screen_.color()), [this] {
+    // A shade darker than the screen's own colour, so that the screen's frame stands out.
+    stage_ = std::make_unique<Stage>(toQColor(screen_.color()).darker(125), [this] {
         if (stage_) screen_.move((stage_->width() - screen_.width()) / 2, (stage_->height() - screen_.height()) / 2);
     });
     stage_->setGeometry(s->geometry());
