@@ -78,8 +78,9 @@ void skipTaskbar(QWidget& window) {
 
 int widenSendBuffer(int) { return 0; }
 
-// No record of the keys held beside the program's own: a window that becomes active keeps what it
-// knew.
+// No X server to ask (x11_window.h): the keys repeat as Windows sends them, and the keys down
+// are not known.
+bool reportRealReleasesOnly() { return false; }
 std::optional<QSet<quint32>> keysDown() { return std::nullopt; }
 
 } // namespace kadro::x11
