@@ -876,6 +876,18 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>B / Circle</translation>
     </message>
     <message>
+        <source>Spielverlauf</source>
+        <translation>Game history</translation>
+    </message>
+    <message>
+        <source>Schaltet das Vollbild ein oder aus; Esc verlässt es auch.</source>
+        <translation>Turns full screen on or off; Esc leaves it too.</translation>
+    </message>
+    <message>
+        <source>Beendet KALEIDROP sofort, ohne Abschiedston; im Vollbild verlässt Esc nur das Vollbild.</source>
+        <translation>Quits KALEIDROP at once, without the farewell sound; in full screen Esc only leaves full screen.</translation>
+    </message>
+    <message>
         <source>Y / Dreieck</source>
         <translation>Y / Triangle</translation>
     </message>
@@ -1018,6 +1030,22 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>an den Bildschirm angepasst</source>
+        <translation>fit to screen</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Vollbild (F11)</source>
+        <translation>Full screen (F11)</translation>
     </message>
     <message>
         <source>Gamepad benutzen</source>

@@ -9,6 +9,7 @@
 #include "game/tform2.h"
 #include "aiming/aiming.h"
 #include "gamepad/gamepad.h"
+#include "fullscreen/fullscreen.h"
 #include "key_map/key_map.h"
 #include "keys_panel/keys_panel.h"
 #include "pause/pause.h"
@@ -74,6 +75,8 @@ public:
     quit_guard::QuitGuard& quitGuard() { return *quitGuard_; }
     // The gamepads (off until turned on; main does as the setting says).
     gamepad::Gamepad& gamepad() { return *gamepad_; }
+    // Full screen for the game screen (F11, the settings window).
+    fullscreen::FullScreen& fullScreen() { return *fullScreen_; }
     // The settings file the settings window keeps its changes in (before the window first opens;
     // without one, changes last for the run).
     void usePreferences(Preferences& p) { prefs_ = &p; }
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TMyHintWindow> hints_;
+    std::unique_ptr<fullscreen::FullScreen> fullScreen_; // goes before the screens
     pause::GamePause* pause_ = nullptr; // belongs to the game screen
     aiming::AimingGuide* guide_ = nullptr; // belongs to the game screen
     keys::KeyMap keyMap_;
