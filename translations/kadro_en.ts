@@ -852,20 +852,8 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>Gamepad</translation>
     </message>
     <message>
-        <source>Der Stein fällt, solange die Taste gedrückt ist.</source>
-        <translation>The stone drops while the button is held down.</translation>
-    </message>
-    <message>
-        <source>Startet oder stoppt ein Spiel; schließt das Ergebnis.</source>
-        <translation>Starts or stops a game; closes the result.</translation>
-    </message>
-    <message>
         <source>Zeigt die Punkteliste oder schließt sie.</source>
         <translation>Shows or closes the score list.</translation>
-    </message>
-    <message>
-        <source>Schließt die offene Anzeige oder diese Tasten.</source>
-        <translation>Closes the open panel or these keys.</translation>
     </message>
     <message>
         <source>A / Kreuz</source>
@@ -890,6 +878,22 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Y / Dreieck</source>
         <translation>Y / Triangle</translation>
+    </message>
+    <message>
+        <source>Der Stein fällt (gedrückt halten).</source>
+        <translation>Drops the stone (hold it down).</translation>
+    </message>
+    <message>
+        <source>Startet, stoppt, schließt das Ergebnis.</source>
+        <translation>Starts, stops, closes the result.</translation>
+    </message>
+    <message>
+        <source>Schließt die Anzeige oder diese Tasten.</source>
+        <translation>Closes the panel or these keys.</translation>
+    </message>
+    <message>
+        <source>Pausiert das Spiel oder setzt es fort.</source>
+        <translation>Pauses the game or lets it go on.</translation>
     </message>
 </context>
 <context>

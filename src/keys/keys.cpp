@@ -156,14 +156,14 @@ const QList<PadBinding>& padBindings() {
         {Screen::Start, {B::Start, B::South}, false, QT_TRANSLATE_NOOP("Keys", "„Weiter“: öffnet das Spielfenster.")},
         {Screen::Start, {B::Back}, false, QT_TRANSLATE_NOOP("Keys", "„Abbruch“: beendet KALEIDROP.")},
         {Screen::Game, {B::South, B::DpadDown}, true,
-         QT_TRANSLATE_NOOP("Keys", "Der Stein fällt, solange die Taste gedrückt ist.")},
+         QT_TRANSLATE_NOOP("Keys", "Der Stein fällt (gedrückt halten).")},
         {Screen::Game, {B::Start}, false,
-         QT_TRANSLATE_NOOP("Keys", "Startet oder stoppt ein Spiel; schließt das Ergebnis.")},
+         QT_TRANSLATE_NOOP("Keys", "Startet, stoppt, schließt das Ergebnis.")},
         {Screen::Game, {B::Back}, false, QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie.")},
         {Screen::Game, {B::East}, false,
-         QT_TRANSLATE_NOOP("Keys", "Schließt die offene Anzeige oder diese Tasten.")},
+         QT_TRANSLATE_NOOP("Keys", "Schließt die Anzeige oder diese Tasten.")},
         {Screen::Game, {B::Guide, B::North}, false,
-         QT_TRANSLATE_NOOP("Keys", "Hält das Spiel an; dieselbe Taste lässt es weiterlaufen.")},
+         QT_TRANSLATE_NOOP("Keys", "Pausiert das Spiel oder setzt es fort.")},
     };
     return all;
 }

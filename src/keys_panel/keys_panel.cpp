@@ -35,7 +35,7 @@ std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap&
     std::vector<overlay::PlacedText> out;
     const int headingHeight = QFontMetrics(heading).height() + 4;
     out.push_back({kContext, kHeading, heading, QRect(inner.left(), inner.top(), inner.width(), headingHeight)});
-    const int keyWidth = inner.width() / 3 - kGap;
+    int keyWidth = inner.width() / 3 - kGap;
     QFont rowKeys = keyFont, rowWords = wordFont;
     int y = inner.top() + headingHeight + (small ? 2 : 4);
     int rowGap = small ? 1 : 3;
@@ -55,8 +55,9 @@ std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap&
     const QList<keys::PadBinding> pad = keys::padBindings(screen);
     if (!pad.isEmpty()) {
         // A size smaller than the keys', so that both fit on the game screen in either language.
-        rowKeys = rowWords = pictures::rounded(small ? 14 : 15);
+        rowKeys = rowWords = pictures::rounded(14);
         rowGap = 0;
+        keyWidth = inner.width() * 9 / 20 - kGap; // the buttons' names are longer than the keys'
         const int h = QFontMetrics(rowKeys).height();
         out.push_back({kContext, nullptr, rowKeys, QRect(inner.left(), y, keyWidth, h), {}, false, keys::padHeading()});
         y += h;
