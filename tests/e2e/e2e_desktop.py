@@ -98,10 +98,12 @@ def check_unfolding(x, checks, args, grabber, start, what):
 
 
 def glided(x, wid):
-    """The window's geometry once it stands in the middle of the screen (to a pixel or two of
-    rounding at a scale), else None."""
+    """The window's geometry once it stands where the glide ends (to a pixel or two of rounding at
+    a scale), else None: the middle of the screen for the designed 594 x 407 at the program's
+    scale (a low screen's taller start screen grows downwards from there)."""
     g = xs.window_geometry(x, wid)
-    middle = ((x.width - g[2]) / 2, (x.height - g[3]) / 2)
+    scale = g[2] / START_W
+    middle = ((x.width - g[2]) / 2, (x.height - START_H * scale) / 2)
     return g if abs(g[0] - middle[0]) <= 2 and abs(g[1] - middle[1]) <= 2 else None
 
 
