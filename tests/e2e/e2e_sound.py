@@ -21,6 +21,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing: Xvfb, xdotool, p
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -56,6 +57,10 @@ GAPS_MS = 60.0  # what a cue may lose to brief gaps where the output ran late (a
 BEFORE_MS, AFTER_MS = 100, 300
 LATE_MS = 150
 QUIET_S = 11.5  # longer than the output's 10 s to close
+# The sound server and the recorder run ahead of everything else where they may (as root): the
+# recording is the measure, and on a loaded machine a starved recorder loses pieces of it. The
+# game runs as it would (its late output is one of the figures).
+AHEAD = ["nice", "-n", "-10"] if os.geteuid() == 0 and shutil.which("nice") else []
 
 
 def cue_samples(folder, name):
@@ -123,7 +128,7 @@ class Pulse:
         self.socket = os.path.join(folder, "native")
         env = dict(os.environ, XDG_RUNTIME_DIR=folder, HOME=folder, PULSE_STATE_PATH=folder)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.proc = xs.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+        self.proc = xs.spawn([*AHEAD, "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                               "--disable-shm=yes", "--log-target=stderr",
                               "-L", f"module-null-sink sink_name=kadro rate={RATE} channels=1",
                               "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
@@ -213,14 +218,14 @@ def play_recorded(args, checks, x, pulse, cues, part):
         # Silence played into the sink all along: a null sink with nothing playing into it stops
         # rendering, and its monitor's recording would skip the quiet whiles.
         with open("/dev/zero", "rb") as zero:
-            keeper = subprocess.Popen(["pacat", "--playback", "--raw", "-d", "kadro", "--format=s16le",
+            keeper = subprocess.Popen([*AHEAD, "pacat", "--playback", "--raw", "-d", "kadro", "--format=s16le",
                                        f"--rate={RATE}", "--channels=1"], env=penv, stdin=zero,
                                       stdout=subprocess.DEVNULL, stderr=open(os.path.join(args.shots, "pacat.log"), "wb"),
                                       preexec_fn=xs._die_with_parent)
         if not xs.wait_for(lambda: "RUNNING" in subprocess.run(["pactl", "list", "short", "sinks"], env=penv,
                                                                text=True, stdout=subprocess.PIPE).stdout, 10.0, 0.05):
             raise RuntimeError("the null sink does not run")
-        parec = subprocess.Popen(["parec", "-d", "kadro.monitor", "--format=s16le", f"--rate={RATE}", "--channels=1",
+        parec = subprocess.Popen([*AHEAD, "parec", "-d", "kadro.monitor", "--format=s16le", f"--rate={RATE}", "--channels=1",
                                   "--latency-msec=100", "--raw", rec_path], env=penv, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.DEVNULL, stderr=open(os.path.join(args.shots, "parec.log"), "wb"),
                                  preexec_fn=xs._die_with_parent)
