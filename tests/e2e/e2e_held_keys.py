@@ -29,6 +29,7 @@ HOLD_S = 2.0
 CUE_LINE = re.compile(r"cue (\w+) (wait|async) at (\d+)")
 PANEL_INSIDE = (78 + 10, 243 + 10, 505 - 20, 315 - 20)  # the panel, window coordinates
 LIST_GREEN, RESULT_GREEN = (0, 153, 0), (0, 120, 0)
+GAME_W, GAME_H = 654, 1000
 
 
 class Game:
@@ -135,14 +136,22 @@ def on_repeating_server(step):
 
 
 def game_screen(x, checks, game, start):
-    """Enter pressed (not held) on the start screen: the game screen, with the focus."""
+    """Enter pressed (not held) on the start screen, and a game started with Enter on the game
+    screen once it has unfolded. The game screen, with the focus."""
     x.run("xdotool", "key", "Return")
     wid = xs.wait_for(lambda: next((w for w in xs.visible_windows(x) if w != start), None), 10.0)
     if not checks.check(bool(wid), "Enter on the start screen hands over"):
         return None
-    time.sleep(1.0)
+    xs.wait_for(lambda: xs.window_geometry(x, wid)[2:] == (GAME_W, GAME_H), 10.0)
+    time.sleep(0.5)
     game.origin = xs.window_geometry(x, wid)[:2]
     x.run("xdotool", "windowfocus", "--sync", str(wid))
+    mark = len(game.cues())
+    x.run("xdotool", "key", "Return")
+    # The stone bounces at once, every 0.65 s.
+    if not checks.check(bool(xs.wait_for(lambda: "stoss" in game.cues()[mark:], 10.0, 0.05)),
+                        "Enter on the game screen starts a game"):
+        return None
     return wid
 
 
@@ -211,8 +220,6 @@ def space_until_top_out(x, checks, game, start):
     """A game, Space held until a stone tops out, and N held."""
     if not game_screen(x, checks, game, start):
         return
-    x.run("xdotool", "key", "Return")  # a game
-    time.sleep(0.8)
 
     # Space held: stone after stone drops until one tops out.
     mark = len(game.cues())
@@ -233,8 +240,6 @@ def the_end(x, checks, game, start):
     """A game with a landed stone: E held shows the program-end panel, A held ends the program."""
     if not game_screen(x, checks, game, start):
         return
-    x.run("xdotool", "key", "Return")  # a game
-    time.sleep(0.8)
     # A stone lands, so that a result is pending: E then announces the end on the panel.
     mark = len(game.cues())
     x.run("xdotool", "keydown", "space")

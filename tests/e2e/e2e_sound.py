@@ -243,6 +243,8 @@ def play_recorded(args, checks, x, pulse, cues, part):
         if not checks.check(bool(wait_for_cue(log, "ee", 0, 10.0)), "the game screen opens (cue ee)"):
             return
         wid = xs.wait_for(lambda: next((w for w in xs.visible_windows(x) if w != start), None), 10.0)
+        if wid:  # keys count once the game screen has unfolded
+            xs.wait_for(lambda: xs.window_geometry(x, wid)[2:] == (654, 1000), 10.0)
         time.sleep(1.0)
         xs.focus(x, wid)
         steps(x, checks, log)
