@@ -434,14 +434,26 @@ class FrameGrabber:
             return None
         return left.value, top.value
 
-    def grab(self, wid):
-        """The window's pixels now, as a Frame, or None."""
+    def size(self, wid):
+        """(width, height) of the window now, or None."""
         if not self.dpy:
             return None
         attrs = _XWindowAttributes()
         if not self.lib.XGetWindowAttributes(self.dpy, wid, ctypes.byref(attrs)):
             return None
-        img = self.lib.XGetImage(self.dpy, wid, 0, 0, attrs.width, attrs.height, 0xFFFFFFFF, 2)  # ZPixmap
+        return attrs.width, attrs.height
+
+    def grab(self, wid, rect=None):
+        """The window's pixels now (or those of rect = (left, top, width, height) inside it), as a
+        Frame, or None."""
+        if rect is None:
+            size = self.size(wid)
+            if not size:
+                return None
+            rect = (0, 0, *size)
+        if not self.dpy:
+            return None
+        img = self.lib.XGetImage(self.dpy, wid, rect[0], rect[1], rect[2], rect[3], 0xFFFFFFFF, 2)  # ZPixmap
         if not img:
             return None
         im = img.contents
