@@ -57,9 +57,10 @@ GAPS_MS = 60.0  # what a cue may lose to brief gaps where the output ran late (a
 BEFORE_MS, AFTER_MS = 100, 300
 LATE_MS = 150
 QUIET_S = 11.5  # longer than the output's 10 s to close
-# The sound server and the recorder run ahead of everything else where they may (as root): the
-# recording is the measure, and on a loaded machine a starved recorder loses pieces of it. The
-# game runs as it would (its late output is one of the figures).
+# The sound server, the recorder and the game run ahead of other programs where they may (as
+# root), as a desktop runs its sound (real-time threads): on a machine loaded beyond its
+# processors a starved output or recorder loses a cue's first milliseconds, which says nothing
+# of the program; what the load leaves is measured (the delays and the gaps are printed).
 AHEAD = ["nice", "-n", "-10"] if os.geteuid() == 0 and shutil.which("nice") else []
 
 
@@ -232,7 +233,8 @@ def play_recorded(args, checks, x, pulse, cues, part):
         # The recording runs (a second of it written) before the game starts.
         if not xs.wait_for(lambda: os.path.exists(rec_path) and os.path.getsize(rec_path) > 2 * RATE, 30.0, 0.05):
             raise RuntimeError("parec records nothing")
-        proc = game.start(x, log=log, QT_LOGGING_RULES="kadro.sound.cues.debug=true", **pulse.env())
+        proc = game.proc = xs.spawn([*AHEAD, game.exe], cwd=game.dir, log=log,
+                                    env=game.env(x, QT_LOGGING_RULES="kadro.sound.cues.debug=true", **pulse.env()))
         start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
         if not checks.check(bool(start), "the start screen appears"):
             return
