@@ -53,8 +53,8 @@ def open_settings(args, checks, screen, game, round_trip):
         g.shot("settings")
         if round_trip:
             xs.focus(g.x, wid)
-            # Language, shapes, calm, guide, volume: four Tabs from the language.
-            g.key("Tab", "Tab", "Tab", "Tab")
+            # Language, size, full screen, shapes, calm, guide, volume: six Tabs from the language.
+            g.key("Tab", "Tab", "Tab", "Tab", "Tab", "Tab")
             g.key("Left", "Left")
             g.key("Tab", "Tab", "space")  # past the name to the question before an end
             # The pause key's button: the first key after the question is "drop", then start,
