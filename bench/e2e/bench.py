@@ -94,11 +94,12 @@ def cpu_ns(pid):
     return total
 
 
-def bytes_read(pid):
-    """Bytes pid has read so far (rchar: from its clients' sockets, for an X server)."""
+def bytes_written(pid):
+    """Bytes pid has written so far (wchar; a program here writes little but to its X server:
+    the server's own count misses what it receives with recvmsg)."""
     with open(f"/proc/{pid}/io") as f:
         for line in f:
-            if line.startswith("rchar:"):
+            if line.startswith("wchar:"):
                 return int(line.split()[1])
     return 0
 
@@ -380,7 +381,7 @@ class Variant:
 
     def run(self, x, seconds, settle):
         """(program CPU %, program wake-ups/s, X CPU %, X wake-ups/s, ok, threads, MB/s the
-        X server read from its clients)."""
+        program wrote: to its X server)."""
         extra = {} if self.shm is None else {"QT_XCB_NO_MITSHM": "0" if self.shm else "1"}
         if self.program == "reference" and self.shm:
             extra = {}  # Qt's own default
@@ -416,9 +417,9 @@ class Variant:
                 # The reference gets the same key held, so both get its auto-repeat.
                 x.run("xdotool", "keydown", "space")
             time.sleep(settle)
-            read, t0 = bytes_read(x.proc.pid), time.monotonic()
+            written, t0 = bytes_written(proc.pid), time.monotonic()
             cpu = cpu_share([proc.pid, x.proc.pid], seconds)
-            sent = (bytes_read(x.proc.pid) - read) / (time.monotonic() - t0) / 1e6
+            sent = (bytes_written(proc.pid) - written) / (time.monotonic() - t0) / 1e6
             threads = wakeups_by_thread(proc.pid, 1.0)
             ok = proc.poll() is None
             if self.program == "kadro":
