@@ -235,7 +235,7 @@ void SpriteCanvas::scrollNow() {
     const auto self = std::find(sprites_.cbegin(), sprites_.cend(), w.sprite);
     for (auto it = self == sprites_.cend() ? self : self + 1; it != sprites_.cend(); ++it) {
         if ((*it)->isHidden()) continue;
-        const QRect over = (*it)->geometry() & area;
+        const QRect over = (*it)->drawnArea() & area;
         if (over.isEmpty()) continue;
         carried.push_back(over);
         if (const QRect to = over.translated(step) & area; !to.isEmpty()) carried.push_back(to);

@@ -78,6 +78,9 @@ public:
     // True when the sprite paints every pixel of area without see-through ones: what lies
     // beneath it there need not be painted.
     virtual bool covers(const QRect& area) const;
+    // The part of the sprite it may paint in (canvas coordinates); what lies beneath the rest
+    // of it always shows.
+    virtual QRect drawnArea() const { return geometry_; }
 
 protected:
     // Repaints this part of the canvas (canvas coordinates) if the sprite is shown.

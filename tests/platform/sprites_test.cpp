@@ -171,6 +171,16 @@ TEST_F(Canvas, AScrollingBandShowsWhatAFreshPaintShows) {
     QPainter(&ringPicture).fillRect(QRect(4, 4, 12, 12), Qt::yellow);
     ring->setPicture(ringPicture);
     ring->move(130, 50);
+    // Over the whole band, drawing only beneath it (as the aiming guide's marks do).
+    struct Marks : Sprite {
+        using Sprite::Sprite;
+        QRect drawnArea() const override { return QRect(10, 95, 150, 20); }
+        bool covers(const QRect&) const override { return false; }
+        void paint(QPainter& p, const QRect&) const override { p.fillRect(drawnArea(), Qt::white); }
+    };
+    auto* marks = new Marks(canvas);
+    marks->setGeometry(QRect(10, 40, 150, 80));
+    ring->raise();
     settle();
 
     // The canvas's paints, to see how much a step costs.
@@ -223,7 +233,8 @@ TEST_F(Canvas, AScrollingBandShowsWhatAFreshPaintShows) {
         EXPECT_EQ(shown, fresh());
     }
 
-    // A step alone paints the strip that came into view and the sprites over the band, where
+    // A step alone paints the strip that came into view and what the sprites over the band draw
+    // there, where
     // the window's pixels can be moved exactly.
     stone->show();
     stone->move(60, 65);
