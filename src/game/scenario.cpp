@@ -6,8 +6,9 @@
 #include "platform/services.h"
 #include "platform/sim_loop.h"
 
-#include <QStringList>
 #include <algorithm>
+#include <charconv>
+#include <type_traits>
 
 namespace kadro {
 
@@ -90,27 +91,46 @@ ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int wa
     return r;
 }
 
-QString formatResult(const ScenarioResult& r) {
-    QString out;
-    out += QStringLiteral("end: %1\n").arg(r.end);
-    out += QStringLiteral("points: %1\n").arg(r.points);
-    out += QStringLiteral("seconds_left: %1\n").arg(r.secondsLeft);
-    out += QStringLiteral("clock_text: %1\n").arg(r.clockText);
-    out += QStringLiteral("stones: %1\n").arg(r.stones);
-    out += QStringLiteral("board:\n");
+QByteArray formatReport(const ScenarioResult& r) {
+    QByteArray out;
+    // A game's report is a few hundred bytes and a line a cue.
+    out.reserve(qsizetype(400 + 16 * r.cues.size()));
+    const auto number = [&out](qint64 v) {
+        char digits[24];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
+        out.append(digits, qsizetype(end - digits));
+    };
+    const auto line = [&](const char* name, const auto& value) {
+        out += name;
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
+            out += value.toUtf8();
+        else
+            number(value);
+        out += '\n';
+    };
+    line("end: ", r.end);
+    line("points: ", r.points);
+    line("seconds_left: ", r.secondsLeft);
+    line("clock_text: ", r.clockText);
+    line("stones: ", r.stones);
+    out += "board:\n";
     for (int y = 0; y <= 13; ++y) {
-        QStringList row;
-        for (int x = 0; x < Columns; ++x) row << QString::number(r.board[std::size_t(x)][std::size_t(y)]);
-        out += row.join(QLatin1Char(' ')) + QLatin1Char('\n');
+        for (int x = 0; x < Columns; ++x) {
+            if (x > 0) out += ' ';
+            number(r.board[std::size_t(x)][std::size_t(y)]);
+        }
+        out += '\n';
     }
-    out += QStringLiteral("cues:\n");
+    out += "cues:\n";
     for (const auto& c : r.cues) {
-        out += QString::number(c.at);
-        out += QLatin1Char(' ');
-        out += c.name;
-        out += QLatin1Char('\n');
+        number(c.at);
+        out += ' ';
+        out += c.name.toUtf8();
+        out += '\n';
     }
     return out;
 }
+
+QString formatResult(const ScenarioResult& r) { return QString::fromUtf8(formatReport(r)); }
 
 } // namespace kadro

@@ -56,7 +56,8 @@ using ScenarioResults = std::function<void(int game, const history::GameRecord& 
 ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch = {}, int watchEveryMs = 10,
                            const ScenarioResults& results = {}, const std::function<void(SimScreen&)>& prepare = {});
 
-// The report, one "name: value" a line.
+// The report, one "name: value" a line; the same as UTF-8 bytes, as kadro-sim writes it.
 QString formatResult(const ScenarioResult& r);
+QByteArray formatReport(const ScenarioResult& r);
 
 } // namespace kadro

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace kadro {
@@ -60,6 +61,8 @@ public:
         std::uint64_t seq;
         bool operator<(const Key& o) const { return due < o.due || (due == o.due && seq < o.seq); }
     };
+    // Later than every entry: the key of an empty queue.
+    static constexpr Key kNever{std::numeric_limits<qint64>::max(), 0};
     // A timer's one place in the queue. A stopped or restarted timer takes its entry out or
     // moves it at once, so the queue holds live entries only and stays as small as the number
     // of running timers.
@@ -97,8 +100,7 @@ private:
     // runOther.
     bool runOne(qint64 limit) {
         Slot* t = front_;
-        if (t && t->key.due <= limit && !t->timer->inHandler() &&
-            (events_.empty() || t->key < events_.front().key)) {
+        if (t && t->key.due <= limit && t->key < firstEvent_ && !t->timer->inHandler()) {
             deliver(t);
             return true;
         }
@@ -151,8 +153,10 @@ private:
         // Everything in the wheel is due at `due` or later, and due <= now_.
         base_ = due;
         List& old = lists[from];
-        old.head = t->next;
-        if (!old.head) {
+        // The next of its millisecond, when there is one, is the earliest of the wheel.
+        Slot* first = t->next;
+        old.head = first;
+        if (!first) {
             old.tail = nullptr;
             used[from / 64] &= ~(std::uint64_t(1) << (from % 64));
         }
@@ -167,8 +171,8 @@ private:
             used[to / 64] |= std::uint64_t(1) << (to % 64);
         }
         list.tail = t;
-        Slot* first = wheelFirst(from, lists, used);
-        if (!far_.empty() && far_.front()->key < first->key) first = far_.front();
+        if (!first) first = wheelFirst(from, lists, used);
+        if (farFirst_ < first->key) first = far_.front();
         front_ = first;
     }
     // The first entry of the first list from index `from` on that is not empty (the wheel is
@@ -196,6 +200,7 @@ private:
     void siftDown(std::size_t i);
     void farInsert(Slot& s);
     void farRemoveAt(std::size_t i);
+    void farChanged() { farFirst_ = far_.empty() ? kNever : far_.front()->key; }
 
     qint64 now_ = 0;
     std::uint64_t seq_ = 0;
@@ -210,7 +215,9 @@ private:
     std::array<List, kWheelSize> lists_{};
     std::array<std::uint64_t, kWords> used_{}; // bit i: lists_[i] is not empty
     std::vector<Slot*> far_;
+    Key farFirst_ = kNever; // the key of far_'s first entry
     std::vector<Event> events_; // min-heap on key (std::push_heap with a reversed order)
+    Key firstEvent_ = kNever; // the key of events_'s first entry
     std::vector<Slot*> skipped_;
 };
 

@@ -78,5 +78,10 @@ void skipTaskbar(QWidget& window) {
 
 int widenSendBuffer(int) { return 0; }
 
+// No X server to ask (x11_window.h): the keys repeat as Windows sends them, and the keys down
+// are not known.
+bool reportRealReleasesOnly() { return false; }
+std::optional<QSet<quint32>> keysDown() { return std::nullopt; }
+
 } // namespace kadro::x11
 #endif
