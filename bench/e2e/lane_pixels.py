@@ -94,9 +94,10 @@ def main():
         print(f"{name}: {matched} of {len(mine)} lane frames match a frame of the other "
               f"({apart} with the stones apart)")
         if os.environ.get("LANE_DEBUG"):
-            for m in mine[:20]:
-                best = min((runs_of(m, t) for t in theirs), key=lambda r: sum(r))
-                print("   ", best)
+            for m in mine:
+                if not any(stone_runs(m, t, widest, True) for t in theirs):
+                    best = min((runs_of(m, t) for t in theirs), key=lambda r: sum(r))
+                    print("    unmatched; nearest differs in runs of", best)
 
 
 if __name__ == "__main__":
