@@ -51,7 +51,8 @@ protected:
     // its first paint once it is exposed).
     void settle() {
         canvas.paintPending();
-        for (int i = 0; i < 100 && !(canvas.windowHandle() && canvas.windowHandle()->isExposed()); ++i)
+        // (On a real X server the exposure comes from the server, later under load.)
+        for (int i = 0; i < 1000 && !(canvas.windowHandle() && canvas.windowHandle()->isExposed()); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
