@@ -3,6 +3,7 @@
 #include "controls/farb_button.h"
 #include "controls/pict_btn.h"
 #include "game/tform2.h"
+#include "key_map/key_map.h"
 #include "platform/controls.h"
 #include "platform/sprites.h"
 #include "scores/best_list.h"
@@ -74,7 +75,8 @@ struct Extra {
 };
 // A switch only in the tree, for what has a key but no control of its own on the screen.
 struct TreeSwitch {
-    QString name, key;
+    QString name;
+    std::function<QString()> key;
     std::function<QRect()> area; // where on the screen it acts, in screen coordinates
     std::function<bool()> on;
     std::function<void()> press;
@@ -344,7 +346,8 @@ public:
     }
     QStringList keyBindingsForAction(const QString& action) const override {
         if (action != pressAction() || !owner_) return {};
-        const QString key = treeSwitches().value(owner_).key;
+        const auto keyNow = treeSwitches().value(owner_).key;
+        const QString key = keyNow ? keyNow() : QString();
         return key.isEmpty() ? QStringList{} : QStringList{key};
     }
 };
@@ -504,6 +507,13 @@ void keys(QWidget* control, const QString& key) {
     keys(control, [key] { return key; });
 }
 
+QString keyOf(const keys::KeyMap& map, const char* id) {
+    const QList<int> now = map.keysOf(keys::Screen::Game, id);
+    if (now.isEmpty()) return {};
+    // The space bar by the name its key symbol has; the rest as the settings file writes them.
+    return now.first() == Qt::Key_Space ? QStringLiteral("space") : keys::keyWord(now.first());
+}
+
 void toggle(QWidget* control, std::function<bool()> on) { extraOf(control).on = std::move(on); }
 
 void switched(QWidget* control) {
@@ -514,10 +524,10 @@ void switched(QWidget* control) {
     QAccessible::updateAccessibility(&e);
 }
 
-void treeSwitch(QWidget* window, std::function<QRect()> area, const QString& name, const QString& key,
+void treeSwitch(QWidget* window, std::function<QRect()> area, const QString& name, std::function<QString()> key,
                 std::function<bool()> on, std::function<void()> press) {
     if (!treeSwitches().contains(window)) forget(treeSwitches(), window);
-    treeSwitches().insert(window, TreeSwitch{name, key, std::move(area), std::move(on), std::move(press)});
+    treeSwitches().insert(window, TreeSwitch{name, std::move(key), std::move(area), std::move(on), std::move(press)});
 }
 
 void treeSwitched(QWidget* window) {
@@ -627,7 +637,7 @@ QString resultText(const TForm2& g) {
     return text;
 }
 
-void describe(TForm2& g) {
+void describe(TForm2& g, const keys::KeyMap& map) {
     // Each text in the title strip comes twice, a dark shadow beneath the coloured one.
     for (QWidget* shadow : std::initializer_list<QWidget*>{g.Label2, g.Label4, g.Label6}) leaveOut(shadow);
     // The clock's backdrop is pressed like the clock itself, which is there as a control.
@@ -645,19 +655,24 @@ void describe(TForm2& g) {
         announce(&g, resultText(g));
     };
     g.onGameStarted = [&g] { quiet(&g); };
-    // The keys of the buttons, as the game screen reads them.
-    keys(g.start, [&g] { return g.start->words().value(0) == TForm2::tr("Neu") ? QStringLiteral("N") : QStringLiteral("S"); });
-    keys(g.aus, QStringLiteral("E"));
-    keys(g.min, QStringLiteral("M"));
-    keys(g.best, QStringLiteral("B"));
-    keys(g.PT, QStringLiteral("B"));
-    keys(g.lsp, QStringLiteral("L"));
-    keys(g.ifo, QStringLiteral("I"));
-    keys(g.dreieck, QStringLiteral("space"));
+    // The keys of the buttons, as the game screen reads them with the player's keys (the start
+    // button's is that of its words: a new game or start and stop).
+    const auto now = [&map](const char* id) { return [&map, id] { return keyOf(map, id); }; };
+    keys(g.start, [&g, &map] {
+        return keyOf(map, g.start->words().value(0) == TForm2::tr("Neu") ? "new_game" : "start_stop");
+    });
+    keys(g.aus, now("quit"));
+    keys(g.min, now("minimise"));
+    keys(g.best, now("scores"));
+    keys(g.PT, now("scores"));
+    keys(g.lsp, now("sound"));
+    keys(g.ifo, now("info"));
+    keys(g.dreieck, now("drop"));
     toggle(g.lsp, [&g] { return g.shared().ton; });
-    // The shapes have a key (F) and no control: a switch in the tree, over the board they mark.
+    // The shapes have a key (F unless the player chose another) and no control: a switch in the
+    // tree, over the board they mark.
     const auto board = [&g] { return QRect(g.canvas->mapToGlobal(g.Feld->pos()), g.Feld->size()); };
-    treeSwitch(&g, board, Words::tr("Formen auf den Steinen"), QStringLiteral("F"), [&g] { return g.shared().shapes; },
+    treeSwitch(&g, board, Words::tr("Formen auf den Steinen"), now("shapes"), [&g] { return g.shared().shapes; },
                [&g] { g.formen(); });
     const auto before = g.onSwitched;
     g.onSwitched = [&g, before] {

@@ -17,6 +17,10 @@ namespace kadro {
 class Label;
 class TForm2;
 
+namespace keys {
+class KeyMap;
+}
+
 namespace accessibility {
 
 // The interfaces of the program's own controls (TFarbButton, TPictBtn, Label, Image, Panel,
@@ -31,13 +35,16 @@ void pressable(QWidget* picture, const QString& name = {});
 // The key that presses a control ("S", "Return", "space"), as a screen reader tells it.
 void keys(QWidget* control, const QString& key);
 void keys(QWidget* control, std::function<QString()> key);
+// The first key of a game-screen action as the player has it now, as keys() tells it: a letter
+// or digit as itself ("S"), the space bar "space", the others by name ("Down", "Pause").
+QString keyOf(const keys::KeyMap& map, const char* id);
 // A switch: read with its state, on when `on` says so; switched() tells a change of it.
 void toggle(QWidget* control, std::function<bool()> on);
 void switched(QWidget* control);
 // A switch only in the tree of `window`, for what has a key and no control on the screen: a
 // check box named `name` where `area` says (screen coordinates), on when `on` says so, pressed
 // by `press`; treeSwitched() tells a change of it.
-void treeSwitch(QWidget* window, std::function<QRect()> area, const QString& name, const QString& key,
+void treeSwitch(QWidget* window, std::function<QRect()> area, const QString& name, std::function<QString()> key,
                 std::function<bool()> on, std::function<void()> press);
 void treeSwitched(QWidget* window);
 // A notice, announced as an alert when it shows.
@@ -57,8 +64,10 @@ QString statusText(const QWidget* window);
 void quiet(QWidget* window);
 
 // The game screen: its pictures, its shadow texts, the list and the status; the end of every
-// game is announced from the texts its panel shows.
-void describe(TForm2& game);
+// game is announced from the texts its panel shows. The keys its controls tell are those of
+// `map` at the moment a screen reader asks, so a key the player changes is told at once; the map
+// must outlive the screen.
+void describe(TForm2& game, const keys::KeyMap& map);
 // "Spiel beendet: 312 Punkte, Platz 2", from the panel's texts.
 QString resultText(const TForm2& game);
 

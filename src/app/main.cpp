@@ -198,7 +198,7 @@ void describeForScreenReaders(App& game) {
             close->setAccessibleName(QCoreApplication::translate("Accessibility", "Schließen"));
             accessibility::keys(close, QStringLiteral("Return"));
         }
-    accessibility::describe(game.form2());
+    accessibility::describe(game.form2(), game.keyMap());
 }
 
 // --export-history and --import-history: the history beside the score file, as the game finds

@@ -5,6 +5,7 @@
 #include "../game/game_fixture.h"
 #include "accessibility/accessibility.h"
 #include "controls/pict_btn.h"
+#include "key_map/key_map.h"
 
 #include <QAccessible>
 #include <QTranslator>
@@ -46,7 +47,7 @@ protected:
         QCoreApplication::installTranslator(&german);
         accessibility::install();
         GameFixture::SetUp();
-        accessibility::describe(*form);
+        accessibility::describe(*form, keyMap);
         heard = &events;
         accessibility::passEventsTo(&hear); // what passes on to the platform's bridge
         listening(true);
@@ -80,8 +81,13 @@ protected:
     int count(QAccessible::Event type, QObject* o) const {
         return int(std::count_if(events.begin(), events.end(), [&](const Heard& h) { return h.type == type && h.object == o; }));
     }
+    static QStringList keyOf(QAccessibleInterface* i) {
+        QAccessibleActionInterface* a = i ? i->actionInterface() : nullptr;
+        return a ? a->keyBindingsForAction(QAccessibleActionInterface::pressAction()) : QStringList{};
+    }
     std::vector<Heard> events;
     QTranslator german;
+    keys::KeyMap keyMap; // the player's keys, as the settings window and --key change them
 };
 
 // The English catalogue over the German one while it lives.
@@ -273,6 +279,54 @@ TEST_F(Accessible, EachButtonCarriesItsKey) {
     EXPECT_EQ(key(form->start), QStringList{"N"});
     // The clock is pressed with the mouse only.
     EXPECT_TRUE(key(form->Label7).isEmpty());
+}
+
+TEST_F(Accessible, TheKeysToldAreThePlayersOwn) {
+    form->show();
+    const auto shapes = [&] {
+        return find(of(form.get()), QAccessible::CheckBox, QStringLiteral("Formen auf den Steinen"));
+    };
+    // Each kind of key the player may choose, told as a screen reader names it; what was left
+    // alone keeps its default.
+    struct Case {
+        const char* id;
+        int key;
+        bool given;                     // false: the map refuses it, the default stays
+        std::vector<QWidget*> controls; // empty: the shapes' switch of the tree
+        QString told;
+    };
+    const std::vector<Case> cases{
+        {"start_stop", Qt::Key_K, true, {form->start}, "K"},
+        {"drop", Qt::Key_Down, true, {form->dreieck}, "Down"},
+        {"scores", Qt::Key_Space, true, {form->best, form->PT}, "space"}, // free once the drop has Down only
+        {"sound", Qt::Key_5, true, {form->lsp}, "5"},
+        {"minimise", Qt::Key_Left, true, {form->min}, "Left"},
+        {"quit", Qt::Key_Pause, false, {form->aus}, "E"}, // the pause has it
+        {"shapes", Qt::Key_Y, true, {}, "Y"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keyMap.assign(c.id, c.key), c.given) << c.id;
+    // Asked after the change, as a screen reader asks when it comes to a control: no new tree.
+    for (const Case& c : cases) {
+        if (c.controls.empty()) {
+            EXPECT_EQ(keyOf(shapes()), QStringList{c.told}) << c.id;
+        }
+        for (QWidget* w : c.controls) EXPECT_EQ(keyOf(of(w)), QStringList{c.told}) << c.id;
+    }
+    EXPECT_EQ(keyOf(of(form->ifo)), QStringList{"I"});
+    // The player's keys back to the defaults while the screen is there: the defaults are told.
+    keyMap.reset();
+    EXPECT_EQ(keyOf(of(form->start)), QStringList{"S"});
+    EXPECT_EQ(keyOf(of(form->dreieck)), QStringList{"space"});
+    EXPECT_EQ(keyOf(of(form->best)), QStringList{"B"});
+    EXPECT_EQ(keyOf(shapes()), QStringList{"F"});
+    // The new game's own key, on the start button once it says "Neu".
+    ASSERT_TRUE(keyMap.assign("new_game", Qt::Key_J));
+    form->startClick();
+    dropInto(4);
+    ASSERT_TRUE(runUntil([&] { return !form->running(); }, 400000));
+    ASSERT_EQ(of(form->start)->text(QAccessible::Name), QStringLiteral("Neu"));
+    EXPECT_EQ(keyOf(of(form->start)), QStringList{"J"});
+    form->hide();
 }
 
 TEST_F(Accessible, TheSoundSwitchIsReadWithItsState) {
