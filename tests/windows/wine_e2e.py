@@ -20,6 +20,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True
@@ -62,8 +63,21 @@ class Wine:
         return xs.spawn([WINE, exe, *args], env=self.env, cwd=os.path.dirname(exe), log=log)
 
     def run(self, exe, args=(), timeout=START_LIMIT):
-        return subprocess.run([WINE, exe, *args], env=self.env, cwd=os.path.dirname(exe),
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        """Runs exe to its end. Its output goes to files, not pipes: Wine's own processes (a
+        console program's conhost.exe among them) inherit the handles and may outlive it, and
+        reading a pipe to its end would wait for them too."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            p = subprocess.Popen([WINE, exe, *args], env=self.env, cwd=os.path.dirname(exe),
+                                 stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+            try:
+                p.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+                raise
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(p.args, p.returncode, out.read(), err.read())
 
     def close(self):
         subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL,
@@ -329,6 +343,8 @@ def main():
                     text = "".join(l for l in f if not l.startswith("ALSA lib "))
                     print(f"--- {name} ---\n{text}", flush=True)
     print(f"wine_e2e: {checks.passed} passed, {len(checks.failed)} failed")
+    for what in checks.failed:
+        print(f"wine_e2e FAILED: {what}")
     return 1 if checks.failed else 0
 
 
