@@ -819,6 +819,18 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <source>Eigene Taste, nur bei diesem Start (etwa pause=Q).</source>
         <translation>A key of your own, this time only (say pause=Q).</translation>
     </message>
+    <message>
+        <source>Spielverlauf</source>
+        <translation>Game history</translation>
+    </message>
+    <message>
+        <source>Schaltet das Vollbild ein oder aus; Esc verlässt es auch.</source>
+        <translation>Turns full screen on or off; Esc leaves it too.</translation>
+    </message>
+    <message>
+        <source>Beendet KALEIDROP sofort, ohne Abschiedston; im Vollbild verlässt Esc nur das Vollbild.</source>
+        <translation>Quits KALEIDROP at once, without the farewell sound; in full screen Esc only leaves full screen.</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -958,6 +970,22 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>an den Bildschirm angepasst</source>
+        <translation>fit to screen</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Vollbild (F11)</source>
+        <translation>Full screen (F11)</translation>
     </message>
 </context>
 <context>

@@ -4,13 +4,14 @@
 Two scripts: no drop (the clock runs out: every timer of the game ticks for 360 s) and a drop
 every 6 s (60 stones land, rows are struck and removed, the clock still runs out). Each round
 runs the new build with --games copies of a script in one process, and, with --old, the old
-build with one process a script (all it can do) for --old-games of them, one after the other,
-so both see the same load. Figures are CPU seconds of the child (user + system, from
+build with one process a script (a build from before the runner took several scripts) for
+--old-games of them, one after the other, or with --old-one-run as the new one, --games copies
+in one process; both see the same load. Figures are CPU seconds of the child (user + system, from
 os.wait4), as games per CPU second; wall seconds beside them. The machine is shared: take the
 median of the rounds.
 
-Usage: sim_rate.py --new NEW/kadro-sim [--old OLD/kadro-sim] [--games 500] [--old-games 50]
-       [--rounds 5]
+Usage: sim_rate.py --new NEW/kadro-sim [--old OLD/kadro-sim [--old-one-run]] [--games 500]
+       [--old-games 50] [--rounds 5]
 """
 import argparse
 import os
@@ -44,6 +45,7 @@ def main():
     ap.add_argument("--old")
     ap.add_argument("--games", type=int, default=500)
     ap.add_argument("--old-games", type=int, default=50)
+    ap.add_argument("--old-one-run", action="store_true")
     ap.add_argument("--rounds", type=int, default=5)
     args = ap.parse_args()
 
@@ -60,7 +62,10 @@ def main():
         for name, path in scripts.items():
             cpu, wall = run([args.new] + [path] * args.games)
             figures.setdefault(("new, one run", name), []).append((args.games / cpu, args.games / wall))
-            if args.old:
+            if args.old and args.old_one_run:
+                cpu, wall = run([args.old] + [path] * args.games)
+                figures.setdefault(("old, one run", name), []).append((args.games / cpu, args.games / wall))
+            elif args.old:
                 cpu = wall = 0.0
                 for _ in range(args.old_games):
                     c, w = run([args.old, path])

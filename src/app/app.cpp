@@ -1,6 +1,8 @@
 #include "app/app.h"
+#include "app/startup.h"
 
 #include "accessibility/accessibility.h"
+#include "fullscreen/fullscreen.h"
 #include "controls/pict_btn.h"
 #include "game/pictures.h"
 #include "preferences/preferences.h"
@@ -141,6 +143,13 @@ void App::start(std::uint32_t seed) {
     // In front of everything: the player's own keys stand for the default ones.
     keys::follow(*form1_, keys::Screen::Start, keyMap_);
     keys::follow(*form2_, keys::Screen::Game, keyMap_);
+    // Full screen's F11 and Esc before the player's keys: neither can be given to an action.
+    fullScreen_ = std::make_unique<fullscreen::FullScreen>(*form2_);
+    fullScreen_->allowed = [this] {
+        // The game screen whole (not while it unfolds), and nothing ending.
+        return form1_->handedOver() && form2_->isVisible() && form2_->size() == QSize(form2_->fullWidth(), 1000) &&
+               !shutDown_ && !endRequested_ && !(form3_ && form3_->isVisible());
+    };
 
     form3_ = std::make_unique<TForm3>(shared_);
     form3_->FormCreate();
@@ -196,6 +205,14 @@ public:
     QString loginName() const override { return app_.shared().desktop.userName(); }
     void setAskBeforeQuit(bool on) override { app_.quitGuard().setOn(on); }
     void keysChanged() override {}
+    bool fullScreen() const override { return app_.fullScreen().on(); }
+    bool canFullScreen() const override {
+        return app_.fullScreen().on() || (app_.fullScreen().allowed && app_.fullScreen().allowed());
+    }
+    void setFullScreen(bool on) override { app_.fullScreen().setOn(on); }
+    bool sizeFits(int percent) const override {
+        return kadro::sizeFits(percent, app_.shared().desktop.unscaledWorkArea().size());
+    }
 
 private:
     App& app_;
@@ -261,6 +278,8 @@ void App::displayModeSeen(QSize size, int depth) {
 
 void App::displayChanged() {
     if (!form2_ || shutDown_ || endRequested_) return;
+    // The notice stands alone on the screen, at the program's own size.
+    if (fullScreen_) fullScreen_->setOn(false);
     form2_->WMDisplayChange();
 }
 
@@ -319,6 +338,8 @@ void App::shutdown() {
         for (Timer* t : form2_->timers()) t->setInterval(0);
         saveList();
     }
+    // The game screen back in a window of its own (unseen), before the windows go.
+    fullScreen_.reset();
     if (!shared_.flags.hier && form1_) form1_->storeScoreFile();
     if (form1_) form1_->FormDestroy();
     cursor_.reset();

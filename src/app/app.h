@@ -8,6 +8,7 @@
 #include "game/shared.h"
 #include "game/tform2.h"
 #include "aiming/aiming.h"
+#include "fullscreen/fullscreen.h"
 #include "key_map/key_map.h"
 #include "keys_panel/keys_panel.h"
 #include "pause/pause.h"
@@ -71,6 +72,8 @@ public:
     keys::KeyMap& keyMap() { return keyMap_; }
     keys_panel::KeysPanel& keysPanel(keys::Screen s) { return s == keys::Screen::Game ? *keysGame_ : *keysStart_; }
     quit_guard::QuitGuard& quitGuard() { return *quitGuard_; }
+    // Full screen for the game screen (F11, the settings window).
+    fullscreen::FullScreen& fullScreen() { return *fullScreen_; }
     // The settings file the settings window keeps its changes in (before the window first opens;
     // without one, changes last for the run).
     void usePreferences(Preferences& p) { prefs_ = &p; }
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TMyHintWindow> hints_;
+    std::unique_ptr<fullscreen::FullScreen> fullScreen_; // goes before the screens
     pause::GamePause* pause_ = nullptr; // belongs to the game screen
     aiming::AimingGuide* guide_ = nullptr; // belongs to the game screen
     keys::KeyMap keyMap_;

@@ -14,6 +14,7 @@
 #include "keys/keys.h"
 #include "language/language.h"
 #include "platform/device_scale.h"
+#include "fullscreen/fullscreen.h"
 #include "platform/qt_loop.h"
 #include "platform/services.h"
 #include "platform/sharp.h"
@@ -122,15 +123,16 @@ private:
     static inline std::vector<Held> held_;
 };
 
-// On a screen too low for the game screen everything is drawn smaller: Qt's global factor,
-// set before any window exists, shrinks all windows alike and keeps the text sharp. Returns
-// the work area as it was before.
-QRect fitToScreen() {
+// On a screen too low for the game screen everything is drawn smaller, and at the size the
+// player chose (percent, 0 for "fit to screen") larger: Qt's global factor, set before any
+// window exists, scales all windows, their text and their cursors alike. Returns the work area
+// as it was before.
+QRect fitToScreen(int percent) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     const QRect area = screen->availableGeometry();
-    const double fit = fitScale(area.size());
-    if (fit < 1.0) QHighDpiScaling::setGlobalFactor(userScaleFactor(qgetenv("QT_SCALE_FACTOR")) * fit);
+    const double scale = startScale(percent, area.size());
+    if (scale != 1.0) QHighDpiScaling::setGlobalFactor(userScaleFactor(qgetenv("QT_SCALE_FACTOR")) * scale);
     return area;
 }
 
@@ -296,7 +298,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     SystemServices desktop;
-    desktop.setUnscaledWorkArea(fitToScreen());
+    desktop.setUnscaledWorkArea(fitToScreen(settings::storedSize(preferences)));
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         // Below one device pixel per logical pixel Qt's own widgets need their painting fitted;
         // above it the pictures come from their twins drawn at twice the size.
@@ -386,8 +388,11 @@ int main(int argc, char** argv) {
 
     // The display guard: the primary screen's resolution and depth, now and whenever a screen
     // changes.
+    // In device pixels: full screen changes the program's own scale of a screen, which is no
+    // change of the display.
     const auto watchDisplay = [&game] {
-        if (const QScreen* s = QGuiApplication::primaryScreen()) game.displayModeSeen(s->size(), s->depth());
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            game.displayModeSeen(fullscreen::nativeSize(*s), s->depth());
     };
     const auto watchScreen = [&](QScreen* s) {
         QObject::connect(s, &QScreen::geometryChanged, &app, watchDisplay);
@@ -397,7 +402,11 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, watchDisplay);
 
     game.showMessage = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
-    game.minimize = [] { minimieren(); };
+    game.minimize = [&game] {
+        // The game screen minimised in a window of its own, as the rules know it.
+        game.fullScreen().setOn(false);
+        minimieren();
+    };
     game.start(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     // The aiming guide as kept (or as the command line says, for this run).
     game.aimingGuide().setOn(chosen(command.guide, preferences.aimingGuide()));

@@ -180,6 +180,21 @@ double fitScale(QSize workArea) {
     return std::clamp(std::floor(exact * 1000.0) / 1000.0, kMinScale, 1.0);
 }
 
+bool sizeFits(int percent, QSize workArea) {
+    if (percent <= 0) return false;
+    // In whole pixels, as the window system places them.
+    return qint64(workArea.height()) * 100 >= qint64(kNeededHeight) * percent &&
+           qint64(workArea.width()) * 100 >= qint64(kNeededWidth) * percent;
+}
+
+double startScale(int percent, QSize workArea) {
+    if (std::find(std::begin(kChosenSizes), std::end(kChosenSizes), percent) == std::end(kChosenSizes))
+        return fitScale(workArea);
+    for (auto it = std::rbegin(kChosenSizes); it != std::rend(kChosenSizes); ++it)
+        if (*it <= percent && sizeFits(*it, workArea)) return *it / 100.0;
+    return fitScale(workArea);
+}
+
 double userScaleFactor(const QByteArray& qtScaleFactor) {
     bool ok = false;
     const double f = qtScaleFactor.toDouble(&ok);

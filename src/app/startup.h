@@ -87,6 +87,17 @@ inline constexpr int kFittedHeight = 10 + 1009;
 inline constexpr double kMinScale = 0.25;
 double fitScale(QSize workArea);
 
+// The sizes a player may choose for the whole program, in percent of its own pixels; 0 stands
+// for "fit to screen", the size the program takes by itself (fitScale).
+inline constexpr int kChosenSizes[] = {100, 125, 150, 200};
+// Whether the game screen stands whole in a work area of this size (Qt's units before the
+// program scales itself) at percent.
+bool sizeFits(int percent, QSize workArea);
+// The factor the program is drawn at: fitted to the screen for 0 or a size it does not know; a
+// chosen size where the game screen fits at it, otherwise the largest smaller one that fits (a
+// size kept from a larger screen must not put the game screen out of reach), otherwise fitted.
+double startScale(int percent, QSize workArea);
+
 // The global scale factor the user gave Qt (QT_SCALE_FACTOR), 1 without one; the fitted factor
 // multiplies it.
 double userScaleFactor(const QByteArray& qtScaleFactor);

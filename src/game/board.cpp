@@ -48,12 +48,6 @@ void twinStone(const QImage& pic, const QImage& first, const QImage& second) {
 }
 } // namespace
 
-void TForm2::moveStein(int left, int top) {
-    if (left == stein->x() && top == stein->y()) return;
-    stein->move(left, top);
-    if (onStoneMoved) onStoneMoved();
-}
-
 void TForm2::leer() {
     for (int X = 0; X < Columns; ++X) gitter[X][14] = cell::Floor;
     for (int X = 0; X < Columns; ++X)

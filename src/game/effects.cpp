@@ -63,8 +63,11 @@ void TForm2::Timer4Timer() {
     if (!(punkte > 0)) return;
     if (rng.random(7) != 0) return;
     if (!erlaubt || !ok(row) || top % C != 0) return;
+    strike(row);
+}
 
-    // Strike. A game started during its waits ends it: the beam strikes no row of that game.
+void TForm2::strike(int row) {
+    // A game started during its waits ends it: the beam strikes no row of that game.
     const int game = game_;
     Timer4->setInterval(0);
     pause(160);
@@ -107,13 +110,17 @@ void TForm2::Timer7Timer() {
 
 void TForm2::Timer5Timer() {
     // The band picture is drawn at its offset; nothing else of the play area is repainted.
-    band->setOffset(QPoint(calm::wanted() ? 0 : bandl, 0)); // calm: the band stays
+    if (!sh.unseen) band->setOffset(QPoint(calm::wanted() ? 0 : bandl, 0)); // calm: the band stays
     if (bandl < -57)
         bandl = 0;
     else
         --bandl;
-    Sterner[std::size_t(rng.random(75))]->setzeit(88);
-    Sternel[std::size_t(rng.random(75))]->setzeit(88);
+    const int right = rng.random(75);
+    const int left = rng.random(75);
+    // An unseen screen's stars stay dark; only the draws count.
+    if (sh.unseen) return;
+    Sterner[std::size_t(right)]->setzeit(88);
+    Sternel[std::size_t(left)]->setzeit(88);
 }
 
 // ---------------------------------------------------------------- TStern

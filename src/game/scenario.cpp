@@ -6,8 +6,10 @@
 #include "platform/services.h"
 #include "platform/sim_loop.h"
 
-#include <QStringList>
 #include <algorithm>
+#include <charconv>
+#include <string>
+#include <type_traits>
 
 namespace kadro {
 
@@ -90,27 +92,65 @@ ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int wa
     return r;
 }
 
-QString formatResult(const ScenarioResult& r) {
-    QString out;
-    out += QStringLiteral("end: %1\n").arg(r.end);
-    out += QStringLiteral("points: %1\n").arg(r.points);
-    out += QStringLiteral("seconds_left: %1\n").arg(r.secondsLeft);
-    out += QStringLiteral("clock_text: %1\n").arg(r.clockText);
-    out += QStringLiteral("stones: %1\n").arg(r.stones);
-    out += QStringLiteral("board:\n");
-    for (int y = 0; y <= 13; ++y) {
-        QStringList row;
-        for (int x = 0; x < Columns; ++x) row << QString::number(r.board[std::size_t(x)][std::size_t(y)]);
-        out += row.join(QLatin1Char(' ')) + QLatin1Char('\n');
+namespace {
+
+// The report's text as UTF-8, appended to a plain buffer (no allocation a line).
+void appendUtf8(std::string& out, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out += text.toUtf8().toStdString();
+            return;
+        }
     }
-    out += QStringLiteral("cues:\n");
+    for (const QChar c : text) out += char(c.unicode());
+}
+
+void appendNumber(std::string& out, qint64 v) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, std::size_t(end - digits));
+}
+
+} // namespace
+
+std::string formatReport(const ScenarioResult& r) {
+    std::string out;
+    // A game's report is a few hundred bytes and a line a cue.
+    out.reserve(400 + 16 * r.cues.size());
+    const auto line = [&out](const char* name, const auto& value) {
+        out += name;
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
+            appendUtf8(out, value);
+        else
+            appendNumber(out, value);
+        out += '\n';
+    };
+    line("end: ", r.end);
+    line("points: ", r.points);
+    line("seconds_left: ", r.secondsLeft);
+    line("clock_text: ", r.clockText);
+    line("stones: ", r.stones);
+    out += "board:\n";
+    for (int y = 0; y <= 13; ++y) {
+        for (int x = 0; x < Columns; ++x) {
+            if (x > 0) out += ' ';
+            appendNumber(out, r.board[std::size_t(x)][std::size_t(y)]);
+        }
+        out += '\n';
+    }
+    out += "cues:\n";
     for (const auto& c : r.cues) {
-        out += QString::number(c.at);
-        out += QLatin1Char(' ');
-        out += c.name;
-        out += QLatin1Char('\n');
+        appendNumber(out, c.at);
+        out += ' ';
+        appendUtf8(out, c.name);
+        out += '\n';
     }
     return out;
+}
+
+QString formatResult(const ScenarioResult& r) {
+    const std::string report = formatReport(r);
+    return QString::fromUtf8(report.data(), qsizetype(report.size()));
 }
 
 } // namespace kadro

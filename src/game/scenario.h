@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kadro {
@@ -56,7 +57,8 @@ using ScenarioResults = std::function<void(int game, const history::GameRecord& 
 ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch = {}, int watchEveryMs = 10,
                            const ScenarioResults& results = {}, const std::function<void(SimScreen&)>& prepare = {});
 
-// The report, one "name: value" a line.
+// The report, one "name: value" a line; the same as UTF-8 bytes, as kadro-sim writes it.
 QString formatResult(const ScenarioResult& r);
+std::string formatReport(const ScenarioResult& r);
 
 } // namespace kadro

@@ -244,9 +244,11 @@ void TForm2::FormCreate() {
     move((sh.desktop.workArea().width() - fbreit) / 2, 10);
 
     hig->move(0, 0);
+    // An unseen screen's pictures keep their sizes, which the rules measure, and no pixels:
+    // nothing reads them.
     {
         QImage backdrop(fbreit, 1000, QImage::Format_RGB32);
-        backdrop.fill(toQColor(color())); // tiled and framed below
+        if (!sh.unseen) backdrop.fill(toQColor(color())); // tiled and framed below
         hig->setPicture(backdrop);
     }
 
@@ -256,7 +258,7 @@ void TForm2::FormCreate() {
     oben->move(rnd + 1, rnd);
     {
         QImage o(width() - 2 * rnd - 2, 58, QImage::Format_RGB32);
-        o.fill(toQColor(color()));
+        if (!sh.unseen) o.fill(toQColor(color()));
         oben->setPicture(o);
         oben->resize(o.size());
     }
@@ -264,13 +266,13 @@ void TForm2::FormCreate() {
     Feld->move(lnks, Feld->y());
     unten = 15 * w + 13;
     Feld->setPicture(QImage(9 * w + 2 * rnd + 2, unten + 6, QImage::Format_RGB32));
-    Feld->picture().fill(toQColor(0x004400));
+    if (!sh.unseen) Feld->picture().fill(toQColor(0x004400));
     Feld->move(Feld->x(), oben->height() + rnd + 70);
 
     klein->move(100, 13);
     kleing->move(100, 13);
 
-    {
+    if (!sh.unseen) {
         QPainter p(&Feld->picture());
         const QColor lane = toQColor(0x008000);
         p.fillRect(QRect(QPoint(rnd, rnd), QPoint(width() - 2 * rnd - 1, w + rnd + 5 - 1)), lane);
@@ -310,7 +312,7 @@ void TForm2::FormCreate() {
     Panel1->setColor(0x007800);
     // The panel picture gets its frame below; paint what there is now.
     QImage panelPicture(Panel1->size(), QImage::Format_RGB32);
-    panelPicture.fill(toQColor(0x007800));
+    if (!sh.unseen) panelPicture.fill(toQColor(0x007800));
     Image1->setPicture(panelPicture);
     Pfarbe(0x007800);
 

@@ -124,6 +124,8 @@ public:
     void umschalten();
     void grau();
     void Timer4Timer();
+    // The laser's strike at a row (Timer4Timer): the beam, the struck stones.
+    void strike(int row);
     void Timer5Timer();
     void Timer6Timer();
     void Timer7Timer();
@@ -296,7 +298,13 @@ private:
     // Draws into the board picture and its twin; imgTwin: img at twice the size, when known.
     void drawToBoard(const QImage& img, int x, int y, const QImage& imgTwin = QImage());
     void fillBoard(const QRect& r);
-    void moveStein(int left, int top);
+    // The stone to a place (a step of the shuttle or the fall); inline: it is a hundred
+    // times a second.
+    void moveStein(int left, int top) {
+        if (left == stein->x() && top == stein->y()) return;
+        stein->move(left, top);
+        if (onStoneMoved) onStoneMoved();
+    }
     // While a landing runs (it draws the stone and moves parts of the board's picture).
     struct Landing {
         explicit Landing(TForm2& f);

@@ -13,7 +13,7 @@ QString say(const char* source) { return translated("Keys", source); }
 
 bool changeable(const Binding& b) {
     if (b.screen != Screen::Game || b.keys.isEmpty()) return false;
-    for (const char* fixed : {"enter", "quit_now", "keys"})
+    for (const char* fixed : {"enter", "quit_now", "keys", "full_screen"})
         if (qstrcmp(b.id, fixed) == 0) return false;
     return true;
 }
@@ -25,6 +25,7 @@ QString shortName(const Binding& b) {
         {"new_game", QT_TRANSLATE_NOOP("Keys", "Neues Spiel")},
         {"pause", QT_TRANSLATE_NOOP("Keys", "Pause")},
         {"scores", QT_TRANSLATE_NOOP("Keys", "Punkte-Liste")},
+        {"statistics", QT_TRANSLATE_NOOP("Keys", "Spielverlauf")},
         {"sound", QT_TRANSLATE_NOOP("Keys", "Ton ein / aus")},
         {"shapes", QT_TRANSLATE_NOOP("Keys", "Formen")},
         {"guide", QT_TRANSLATE_NOOP("Keys", "Zielhilfe")},

@@ -84,10 +84,13 @@ const QList<Binding>& bindings() {
          QT_TRANSLATE_NOOP("Keys", "Einstellungen, wenn kein Spiel läuft.")},
         {Screen::Game, "keys", {Qt::Key_F1, Qt::Key_Question}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Zeigt diese Tasten; das Spiel wartet so lange.")},
+        {Screen::Game, "full_screen", {Qt::Key_F11}, false, nullptr,
+         QT_TRANSLATE_NOOP("Keys", "Schaltet das Vollbild ein oder aus; Esc verlässt es auch.")},
         {Screen::Game, "quit", {Qt::Key_E, Qt::Key_A}, false, nullptr,
          QT_TRANSLATE_NOOP("Keys", "Beendet KALEIDROP.")},
         {Screen::Game, "quit_now", {Qt::Key_Escape}, false, nullptr,
-         QT_TRANSLATE_NOOP("Keys", "Beendet KALEIDROP sofort, ohne Abschiedston.")},
+         QT_TRANSLATE_NOOP("Keys", "Beendet KALEIDROP sofort, ohne Abschiedston; im Vollbild verlässt Esc nur das "
+                                   "Vollbild.")},
         {Screen::Game, "clock", {}, false, QT_TRANSLATE_NOOP("Keys", "Klick auf die Uhr"),
          QT_TRANSLATE_NOOP("Keys", "Schaltet die Zeitanzeige um: Sekunden (245) oder Minuten und Sekunden (4:05).")},
     };

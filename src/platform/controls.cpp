@@ -237,6 +237,7 @@ int virtualKey(int qtKey) {
     case Qt::Key_Down: return vk::Down;
     case Qt::Key_Pause: return vk::Pause;
     case Qt::Key_F1: return vk::F1;
+    case Qt::Key_F11: return vk::F11;
     default: return 0;
     }
 }
@@ -348,7 +349,8 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     followTree(event, this);
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this || w == this) return false;
+    // The form's own controls: also while the form stands inside another window (full screen).
+    if (!w || w == this || !isAncestorOf(w)) return false;
     // A key for one of our controls: the form sees it first and keeps it.
     return handleKey(static_cast<QKeyEvent*>(event));
 }

@@ -168,7 +168,7 @@ private:
 // Virtual-key codes the screens test for.
 namespace vk {
 constexpr int Enter = 13, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40;
-constexpr int Pause = 19, F1 = 112;
+constexpr int Pause = 19, F1 = 112, F11 = 122;
 }
 // Maps a Qt key to the virtual-key code the screens use (letters as upper-case ASCII); 0 if none.
 int virtualKey(int qtKey);

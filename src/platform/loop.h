@@ -63,13 +63,29 @@ public:
     void setEnabled(bool on);
     bool running() const { return interval_ > 0 && enabled_; }
     void setHandler(Handler h);
-    bool inHandler() const { return inHandler_; }
+    bool inHandler() const { return firing_ != nullptr; }
     Loop& loop() const { return loop_; }
 
-    // Called by the backend when the period has elapsed.
-    void fire();
+    // Called by the backend when the period has elapsed. Inline: the virtual loop calls it
+    // for every tick of a game.
+    void fire() {
+        if (!running() || firing_ || !*handler_) return;
+        Firing firing;
+        firing_ = &firing;
+        // Run the handler object itself, not a copy, so its captured state persists.
+        (*handler_)();
+        if (!firing.alive) return; // the handler destroyed its own timer
+        firing_ = nullptr;
+    }
 
 private:
+    // What fire() keeps on its stack while the handler runs.
+    struct Firing {
+        bool alive = true; // cleared by the destructor
+        // The running handler, once it is replaced or its timer destroyed (keepRunning).
+        std::shared_ptr<Handler> kept;
+    };
+
     void reschedule();
     void keepRunning();
 
@@ -77,12 +93,10 @@ private:
     std::unique_ptr<TimerBackend> backend_;
     int interval_ = 0;
     bool enabled_ = true;
-    bool inHandler_ = false;
-    bool* alive_ = nullptr;    // set while fire() runs; cleared by the destructor
+    Firing* firing_ = nullptr; // set while the handler runs
     // Shared so that fire() can hold the running handler while it replaces itself; fire() takes
-    // its reference only then (running_), not at every tick.
+    // its reference only then (Firing::kept), not at every tick.
     std::shared_ptr<Handler> handler_;
-    std::shared_ptr<Handler>* running_ = nullptr;
 };
 
 } // namespace kadro

@@ -155,26 +155,30 @@ const QImage& deviceCopy(const QImage& img, QSize size) {
                       ? img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       : img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Drawn in device pixels: the copy is one of them a pixel, whatever the picture was (a twin).
+    copy.setDevicePixelRatio(1.0);
     copies.push_front(DeviceCopy{key, size, std::move(copy)});
     if (copies.size() > kDeviceCopies) copies.pop_back();
     return copies.front().copy;
 }
 
-// Below one device pixel a pixel: the picture's copy at the device's scale, drawn unscaled at
-// whole device pixels. Each edge goes to the device pixel nearest to where the scaled picture's
-// edge lies, so pictures side by side still meet without a gap. False where the painter maps
-// otherwise (rotated, sheared, at or above one device pixel a pixel).
+// At a scale between whole device pixels (a low screen, a size the player chose such as 125 %):
+// the picture's copy at the device's scale, drawn unscaled at whole device pixels; above one
+// device pixel a pixel the copy is made from the twin, so it stays sharp. Each edge goes to the
+// device pixel nearest to where the scaled picture's edge lies, so pictures side by side still
+// meet without a gap. False where the painter maps otherwise (rotated, sheared, mirrored).
 bool drawAtDeviceScale(QPainter& p, const QImage& img, QPoint at, const QRect& part) {
     const QTransform device = p.deviceTransform();
-    if (device.type() != QTransform::TxScale || img.devicePixelRatio() != 1.0) return false;
+    if (device.type() != QTransform::TxScale) return false;
     const qreal sx = device.m11(), sy = device.m22();
-    if (sx >= 1.0 || sy >= 1.0 || sx <= 0.0 || sy <= 0.0) return false;
+    if (sx <= 0.0 || sy <= 0.0) return false;
     const auto edge = [&](QPoint logical) {
         const QPointF d = device.map(QPointF(logical));
         return QPoint(int(std::lround(d.x())), int(std::lround(d.y())));
     };
+    const QSize logical = logicalSize(img);
     const QPoint topLeft = edge(at);
-    const QPoint bottomRight = edge(at + QPoint(img.width(), img.height()));
+    const QPoint bottomRight = edge(at + QPoint(logical.width(), logical.height()));
     const QSize size(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y());
     if (size.isEmpty()) return true;
     // The part asked for, in device pixels, widened to whole ones.

@@ -98,8 +98,9 @@ QSize logicalSize(const QImage& img);
 
 // Draws the part within area of img placed with its top-left corner at `at` (logical pixels).
 // A picture with a device pixel ratio (a twin) shows at its logical size, with all its pixels.
-// Below one device pixel a pixel (a low screen) the picture is drawn unscaled from a copy made
-// once at the device's scale, placed on whole device pixels.
+// Between whole device pixels a pixel (a low screen, a chosen size of 125 %) the picture is drawn
+// unscaled from a copy made once at the device's scale (from its twin, where it is one), placed on
+// whole device pixels.
 void drawPart(QPainter& p, const QImage& img, QPoint at, const QRect& area);
 
 } // namespace kadro

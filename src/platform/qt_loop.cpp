@@ -92,7 +92,8 @@ public:
         bool alive = true;
         alive_ = &alive;
         timer_.fire();
-        if (alive) alive_ = nullptr;
+        if (!alive) return; // the timer, and this backend with it, went in its handler
+        alive_ = nullptr;
     }
 
 private:

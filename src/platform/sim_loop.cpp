@@ -35,7 +35,7 @@ void SimLoop::findFront() {
         const qint64 to = std::min(first->key.due, now_ + 1);
         if (to > base_) base_ = to;
     }
-    if (!far_.empty() && (!first || far_.front()->key < first->key)) first = far_.front();
+    if (!far_.empty() && (!first || farFirst_ < first->key)) first = far_.front();
     front_ = first;
 }
 
@@ -130,6 +130,7 @@ void SimLoop::siftDown(std::size_t i) {
 void SimLoop::farInsert(Slot& s) {
     far_.push_back(&s);
     siftUp(far_.size() - 1);
+    farChanged();
 }
 
 void SimLoop::farRemoveAt(std::size_t i) {
@@ -137,18 +138,21 @@ void SimLoop::farRemoveAt(std::size_t i) {
     Slot* last = far_.back();
     far_.pop_back();
     gone->pos = Slot::kNone;
-    if (last == gone) return;
-    place(last, i);
-    // The moved entry may belong above or below its new place.
-    if (i > 0 && last->key < far_[(i - 1) / 2]->key)
-        siftUp(i);
-    else
-        siftDown(i);
+    if (last != gone) {
+        place(last, i);
+        // The moved entry may belong above or below its new place.
+        if (i > 0 && last->key < far_[(i - 1) / 2]->key)
+            siftUp(i);
+        else
+            siftDown(i);
+    }
+    farChanged();
 }
 
 void SimLoop::post(qint64 atMs, std::function<void()> event) {
     events_.push_back(Event{Key{atMs < now_ ? now_ : atMs, seq_++}, std::move(event)});
     std::push_heap(events_.begin(), events_.end(), later);
+    firstEvent_ = events_.front().key;
 }
 
 std::unique_ptr<TimerBackend> SimLoop::createTimerBackend(Timer& timer) {
@@ -185,6 +189,7 @@ bool SimLoop::runOther(qint64 limit) {
     std::pop_heap(events_.begin(), events_.end(), later);
     Event e = std::move(events_.back());
     events_.pop_back();
+    firstEvent_ = events_.empty() ? kNever : events_.front().key;
     if (e.key.due > now_) now_ = e.key.due;
     ++delivered_;
     e.run();

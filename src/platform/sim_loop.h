@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace kadro {
@@ -60,6 +61,8 @@ public:
         std::uint64_t seq;
         bool operator<(const Key& o) const { return due < o.due || (due == o.due && seq < o.seq); }
     };
+    // Later than every entry: the key of an empty queue.
+    static constexpr Key kNever{std::numeric_limits<qint64>::max(), 0};
     // A timer's one place in the queue. A stopped or restarted timer takes its entry out or
     // moves it at once, so the queue holds live entries only and stays as small as the number
     // of running timers.
@@ -97,8 +100,7 @@ private:
     // runOther.
     bool runOne(qint64 limit) {
         Slot* t = front_;
-        if (t && t->key.due <= limit && !t->timer->inHandler() &&
-            (events_.empty() || t->key < events_.front().key)) {
+        if (t && t->key.due <= limit && t->key < firstEvent_ && !t->timer->inHandler()) {
             deliver(t);
             return true;
         }
@@ -107,17 +109,21 @@ private:
     // Re-arms a due timer for its next period and fires it.
     void deliver(Slot* t) {
         const qint64 due = t->key.due;
-        if (due > now_) now_ = due;
+        const qint64 interval = t->interval;
+        Timer* const timer = t->timer;
+        // Locals: the stores into the lists below could otherwise be taken to change them.
+        qint64 now = now_;
+        if (due > now) now_ = now = due;
         ++delivered_;
         // The entry is re-armed before the timer fires: the next period counts from the due
         // time; a late tick is rescheduled from now.
-        qint64 next = due + t->interval;
-        if (next <= now_) next = now_ + t->interval;
+        qint64 next = due + interval;
+        if (next <= now) next = now + interval;
         if (t == front_ && t->pos == Slot::kWheel && next - due < qint64(kWheelSize))
-            rearmFirst(t, next);
+            rearmFirst(t, due, next);
         else
             arm(*t, next);
-        t->timer->fire();
+        timer->fire();
     }
     bool runOther(qint64 limit);
 
@@ -143,20 +149,23 @@ private:
     };
     // The earliest timer, t, due at `due`, goes to the end of the list of `next` (within the
     // wheel's span of due); the one after it becomes the earliest.
-    void rearmFirst(Slot* t, qint64 next) {
-        const qint64 due = t->key.due;
+    void rearmFirst(Slot* t, qint64 due, qint64 next) {
         const std::size_t from = std::size_t(due) & kWheelMask;
         List* lists = lists_.data();
         std::uint64_t* used = used_.data();
         // Everything in the wheel is due at `due` or later, and due <= now_.
         base_ = due;
         List& old = lists[from];
-        old.head = t->next;
-        if (!old.head) {
+        // The next of its millisecond, when there is one, is the earliest of the wheel.
+        Slot* first = t->next;
+        old.head = first;
+        if (!first) {
             old.tail = nullptr;
             used[from / 64] &= ~(std::uint64_t(1) << (from % 64));
         }
-        t->key = Key{next, seq_++};
+        const std::uint64_t seq = seq_;
+        seq_ = seq + 1;
+        t->key = Key{next, seq};
         t->next = nullptr;
         const std::size_t to = std::size_t(next) & kWheelMask;
         List& list = lists[to];
@@ -167,8 +176,8 @@ private:
             used[to / 64] |= std::uint64_t(1) << (to % 64);
         }
         list.tail = t;
-        Slot* first = wheelFirst(from, lists, used);
-        if (!far_.empty() && far_.front()->key < first->key) first = far_.front();
+        if (!first) first = wheelFirst(from, lists, used);
+        if (farFirst_ < first->key) first = far_.front();
         front_ = first;
     }
     // The first entry of the first list from index `from` on that is not empty (the wheel is
@@ -196,6 +205,7 @@ private:
     void siftDown(std::size_t i);
     void farInsert(Slot& s);
     void farRemoveAt(std::size_t i);
+    void farChanged() { farFirst_ = far_.empty() ? kNever : far_.front()->key; }
 
     qint64 now_ = 0;
     std::uint64_t seq_ = 0;
@@ -210,7 +220,9 @@ private:
     std::array<List, kWheelSize> lists_{};
     std::array<std::uint64_t, kWords> used_{}; // bit i: lists_[i] is not empty
     std::vector<Slot*> far_;
+    Key farFirst_ = kNever; // the key of far_'s first entry
     std::vector<Event> events_; // min-heap on key (std::push_heap with a reversed order)
+    Key firstEvent_ = kNever; // the key of events_'s first entry
     std::vector<Slot*> skipped_;
 };
 

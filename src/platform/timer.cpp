@@ -9,7 +9,7 @@ Timer::Timer(Loop& loop, int intervalMs, Handler handler)
 }
 
 Timer::~Timer() {
-    if (alive_) *alive_ = false;
+    if (firing_) firing_->alive = false;
     keepRunning();
     backend_->stop();
 }
@@ -35,7 +35,7 @@ void Timer::setHandler(Handler h) {
 void Timer::keepRunning() {
     // The handler that runs now replaces itself or destroys its timer: fire() keeps it alive
     // until it has returned.
-    if (running_ && !*running_) *running_ = handler_;
+    if (firing_ && !firing_->kept) firing_->kept = handler_;
 }
 
 void Timer::reschedule() {
@@ -43,21 +43,6 @@ void Timer::reschedule() {
         backend_->start(interval_);
     else
         backend_->stop();
-}
-
-void Timer::fire() {
-    if (!running() || inHandler_ || !*handler_) return;
-    bool alive = true;
-    std::shared_ptr<Handler> kept; // the running handler, once it is replaced (keepRunning)
-    alive_ = &alive;
-    running_ = &kept;
-    inHandler_ = true;
-    // Run the handler object itself, not a copy, so its captured state persists.
-    (*handler_)();
-    if (!alive) return; // the handler destroyed its own timer
-    inHandler_ = false;
-    alive_ = nullptr;
-    running_ = nullptr;
 }
 
 } // namespace kadro

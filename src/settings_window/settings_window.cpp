@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,8 +20,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kadro::settings {
 
@@ -47,6 +52,30 @@ QString gameStyle() {
         .arg(rgb(overlay::kText), rgb(overlay::kTitle), rgb(overlay::kDark), rgb(overlay::kLight));
 }
 
+// The same colours as a palette, for a program drawn below one device pixel a pixel (a low
+// screen): there the style sheet's own drawing (the fields' frames, the slider) is not fitted to
+// the device and landed outside the window, so the slider and the name field did not show. The
+// application's style draws every part through the fitted steps.
+QPalette gamePalette(QPalette p) {
+    const QColor text = toQColor(overlay::kText), title = toQColor(overlay::kTitle);
+    const QColor dark = toQColor(overlay::kDark), light = toQColor(overlay::kLight);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, toQColor(overlay::kPlate));
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, dark);
+        p.setColor(group, QPalette::AlternateBase, dark);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Button, dark);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::Highlight, light);
+        p.setColor(group, QPalette::HighlightedText, title);
+        p.setColor(group, QPalette::PlaceholderText, light);
+        p.setColor(group, QPalette::Light, light);
+        p.setColor(group, QPalette::Dark, dark);
+    }
+    return p;
+}
+
 } // namespace
 
 QString keyOf(const char* action) { return QStringLiteral("Keys/%1").arg(QString::fromLatin1(action)); }
@@ -71,6 +100,15 @@ void storeKeys(Preferences& p, const keys::KeyMap& map) {
 }
 
 QString storedName(const Preferences& p) { return p.string(QString::fromLatin1(kName)).trimmed().left(kNameFieldLength); }
+
+int storedSize(const Preferences& p) {
+    bool ok = false;
+    const int percent = p.string(QString::fromLatin1(kSize)).toInt(&ok);
+    if (!ok) return 0;
+    for (const int known : kSizes)
+        if (known == percent) return percent;
+    return 0;
+}
 
 std::optional<bool> storedCalm(const Preferences& p) {
     const QString c = p.string(QString::fromLatin1(kCalm));
@@ -135,13 +173,26 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     setWindowTitle(QCoreApplication::translate("Settings", "KALEIDROP – Einstellungen"));
     setAccessibleName(QCoreApplication::translate("Settings", "Einstellungen"));
     setFont(pictures::rounded(17));
-    setStyleSheet(gameStyle());
+    // As the program was scaled when it started (main); one screen's ratio serves for all.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool fitted = screen && screen->devicePixelRatio() < 1.0;
+    if (fitted)
+        setPalette(gamePalette(palette()));
+    else
+        setStyleSheet(gameStyle());
+    const auto asHeading = [fitted](QLabel* l) {
+        l->setObjectName(QStringLiteral("heading"));
+        if (!fitted) return;
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, toQColor(overlay::kTitle));
+        l->setPalette(p);
+    };
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(overlay::kFrame + 16, overlay::kFrame + 10, overlay::kFrame + 16, overlay::kFrame + 14);
     auto* heading = new QLabel(QCoreApplication::translate("Settings", "Einstellungen"), this);
-    heading->setObjectName(QStringLiteral("heading"));
+    asHeading(heading);
     heading->setFont(pictures::rounded(26));
     heading->setAlignment(Qt::AlignCenter);
     outer->addWidget(heading);
@@ -151,11 +202,13 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     auto* general = new QGridLayout;
     general->setVerticalSpacing(10);
     general->setHorizontalSpacing(12);
-    columns->addLayout(general, 1);
+    // Each column as wide as its texts ask: shared out evenly, the keys' column was given less
+    // than its longest key needs and cut it.
+    columns->addLayout(general);
     columns->addSpacing(24);
     auto* keyGrid = new QGridLayout;
     keyGrid->setVerticalSpacing(4);
-    columns->addLayout(keyGrid, 1);
+    columns->addLayout(keyGrid);
 
     int row = 0;
     const auto labelled = [&](const char* text, QWidget* control) {
@@ -171,9 +224,18 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     language->addItem(QStringLiteral("Deutsch"), QStringLiteral("de"));
     language->addItem(QStringLiteral("English"), QStringLiteral("en"));
     labelled(QT_TRANSLATE_NOOP("Settings", "Sprache"), language);
-    auto* languageNote = new QLabel(QCoreApplication::translate("Settings", "(ab dem nächsten Start)"), this);
-    languageNote->setFont(pictures::rounded(14));
-    general->addWidget(languageNote, row++, 1);
+    sizes = new QComboBox(this);
+    for (const int percent : kSizes)
+        sizes->addItem(percent == 0 ? QCoreApplication::translate("Settings", "an den Bildschirm angepasst")
+                                   : QCoreApplication::translate("Settings", "%1 %").arg(percent),
+                      percent == 0 ? QStringLiteral("fit") : QString::number(percent));
+    labelled(QT_TRANSLATE_NOOP("Settings", "Größe"), sizes);
+    // Both apply from the next start: every window is made in the language and at the size.
+    auto* nextStart = new QLabel(QCoreApplication::translate("Settings", "(ab dem nächsten Start)"), this);
+    nextStart->setFont(pictures::rounded(14));
+    general->addWidget(nextStart, row++, 1);
+    fullScreen = new QCheckBox(QCoreApplication::translate("Settings", "Vollbild (F11)"), this);
+    general->addWidget(fullScreen, row++, 0, 1, 2);
     shapes = new QCheckBox(QCoreApplication::translate("Settings", "Formen auf den Steinen"), this);
     general->addWidget(shapes, row++, 0, 1, 2);
     calm = new QComboBox(this);
@@ -196,7 +258,7 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     general->setRowStretch(row, 1);
 
     auto* keysHeading = new QLabel(QCoreApplication::translate("Settings", "Tasten im Spielfenster"), this);
-    keysHeading->setObjectName(QStringLiteral("heading"));
+    asHeading(keysHeading);
     keyGrid->addWidget(keysHeading, 0, 0, 1, 2);
     int keyRow = 1;
     for (const keys::Binding& b : keys::bindings(keys::Screen::Game)) {
@@ -225,6 +287,16 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     // Each change at once, and kept.
     connect(language, &QComboBox::currentIndexChanged, this, [this] {
         if (!loading_) prefs_.setString(QString::fromLatin1(kLanguage), language->currentData().toString());
+    });
+    connect(sizes, &QComboBox::currentIndexChanged, this, [this] {
+        if (!loading_) prefs_.setString(QString::fromLatin1(kSize), sizes->currentData().toString());
+    });
+    connect(fullScreen, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading_) return;
+        target_.setFullScreen(on);
+        // As it is now (a switch the game screen could not take stays as it was).
+        const QSignalBlocker still(fullScreen);
+        fullScreen->setChecked(target_.fullScreen());
     });
     connect(shapes, &QCheckBox::toggled, this, [this](bool on) {
         if (!loading_) target_.setShapes(on);
@@ -268,6 +340,21 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
 void SettingsWindow::load() {
     loading_ = true;
     language->setCurrentIndex(std::max(0, language->findData(prefs_.string(QString::fromLatin1(kLanguage)))));
+    {
+        // A size at which the game screen would not fit this screen is not offered; the one kept
+        // stays shown (the program took the largest that fits instead).
+        const int kept = storedSize(prefs_);
+        auto* items = qobject_cast<QStandardItemModel*>(sizes->model());
+        for (int i = 0; i < sizes->count(); ++i) {
+            const int percent = kSizes[i];
+            if (QStandardItem* item = items ? items->item(i) : nullptr)
+                item->setEnabled(percent == 0 || percent == kept || target_.sizeFits(percent));
+            if (percent == kept) sizes->setCurrentIndex(i);
+        }
+    }
+    fullScreen->setChecked(target_.fullScreen());
+    // Only with the game screen in front and whole.
+    fullScreen->setEnabled(target_.canFullScreen());
     shapes->setChecked(target_.shapes());
     const std::optional<bool> c = storedCalm(prefs_);
     calm->setCurrentIndex(!c ? 0 : *c ? 1 : 2);
@@ -303,9 +390,22 @@ bool SettingsWindow::giveKey(const char* action, int qtKey, QString* why) {
 
 void SettingsWindow::showOver(QWidget* screen) {
     load();
-    adjustSize();
-    const QRect area = screen && screen->isVisible() ? screen->geometry() : desktop_.workArea();
-    move(area.center() - rect().center());
+    // The size the layout asks for, not adjustSize's: that stops at two thirds of the screen and
+    // squeezed the controls (a 1280 x 800 screen lost the slider and the name field, and the
+    // keys' texts were cut). Only a work area smaller than the window bounds it.
+    if (layout()) {
+        layout()->invalidate(); // the keys' texts were just set
+        layout()->activate();
+    }
+    const QRect work = desktop_.workArea();
+    resize(sizeHint().boundedTo(work.size()));
+    const QRect area = screen && screen->isVisible() ? screen->geometry() : work;
+    QRect placed(QPoint(), size());
+    placed.moveCenter(area.center());
+    // Whole on the work area, even over a screen that is partly off it (the start screen gliding).
+    placed.moveLeft(std::clamp(placed.left(), work.left(), std::max(work.left(), work.right() - placed.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), work.top(), std::max(work.top(), work.bottom() - placed.height() + 1)));
+    move(placed.topLeft());
     show();
     raise();
     activateWindow();

@@ -33,6 +33,7 @@ inline constexpr const char* kCalm = "Look/Calm";              // "desktop", "on
 inline constexpr const char* kVolume = "Sound/Volume";         // 0..100
 inline constexpr const char* kName = "Player/Name";            // empty: the login name
 inline constexpr const char* kAskBeforeQuit = "Game/AskBeforeQuit";
+inline constexpr const char* kSize = "Look/Size";              // "fit", "100", "125", "150" or "200"
 QString keyOf(const char* action); // "Keys/drop"
 
 // The player's keys as kept, and keeping them.
@@ -40,6 +41,10 @@ QMap<QString, int> storedKeys(const Preferences& p);
 void storeKeys(Preferences& p, const keys::KeyMap& map);
 // The name as kept, at most as long as the score file keeps names; empty for the login name.
 QString storedName(const Preferences& p);
+// The size as kept, in percent; 0 for "fit to screen" (also for a value the program does not know).
+int storedSize(const Preferences& p);
+// The sizes offered, in percent (0: fit to screen).
+inline constexpr int kSizes[] = {0, 100, 125, 150, 200};
 // The calm choice as kept: none when the desktop decides.
 std::optional<bool> storedCalm(const Preferences& p);
 
@@ -57,6 +62,12 @@ public:
     virtual QString loginName() const = 0;
     virtual void setAskBeforeQuit(bool on) = 0;
     virtual void keysChanged() = 0;
+    // Whether the game screen fits this screen at a size (in percent): the window offers only those.
+    virtual bool sizeFits(int percent) const = 0;
+    // Full screen for the game screen: whether it is on, whether it can be switched now.
+    virtual bool fullScreen() const = 0;
+    virtual bool canFullScreen() const = 0;
+    virtual void setFullScreen(bool on) = 0;
 };
 
 class KeyButton;
@@ -76,6 +87,8 @@ public:
     std::function<void(QWidget* over, const QString& text)> tell;
 
     QComboBox* language = nullptr;
+    QComboBox* sizes = nullptr;
+    QCheckBox* fullScreen = nullptr;
     QCheckBox* shapes = nullptr;
     QComboBox* calm = nullptr;
     QCheckBox* guide = nullptr;

@@ -179,6 +179,36 @@ TEST(FitScale, PixelForPixelFrom1010UpAndSmallerBelow) {
     }
 }
 
+TEST(StartScale, AChosenSizeWhereTheGameScreenFitsElseTheLargestSmallerOneElseFitted) {
+    struct Case {
+        int percent;
+        QSize area;
+        double scale;
+    };
+    for (const Case& c : {
+             Case{0, {1920, 1040}, 1.0},    // fit to screen: as the program always did
+             Case{0, {1366, 732}, fitScale({1366, 732})},
+             Case{100, {1920, 1040}, 1.0},
+             Case{125, {2560, 1400}, 1.25}, // 1263 pixels of game screen and its gap in 1400
+             Case{150, {2560, 1400}, 1.25}, // too high for 150 %: the largest that fits
+             Case{200, {3840, 2100}, 2.0},
+             Case{200, {3840, 2019}, 1.5},  // one pixel short of 200 %
+             Case{200, {1920, 1040}, 1.0},  // kept from a larger screen
+             Case{125, {1366, 732}, fitScale({1366, 732})}, // not even 100 %: fitted as before
+             Case{100, {1366, 732}, fitScale({1366, 732})},
+             Case{120, {2560, 1400}, 1.0},  // a size not offered: fitted
+             Case{-5, {1920, 1040}, 1.0},
+             Case{150, {1100, 2000}, 1.5},  // a screen standing on its side
+             Case{150, {900, 2000}, 1.25},  // too narrow for 150 %
+         }) {
+        SCOPED_TRACE(testing::Message() << c.percent << "% on " << c.area.width() << "x" << c.area.height());
+        EXPECT_DOUBLE_EQ(startScale(c.percent, c.area), c.scale);
+    }
+    EXPECT_TRUE(sizeFits(200, {1308, 2020}));
+    EXPECT_FALSE(sizeFits(200, {1307, 2020}));
+    EXPECT_FALSE(sizeFits(0, {3840, 2160})) << "fit to screen is no size of its own";
+}
+
 TEST(FitScale, TheUsersOwnFactorIsTakenAsQtTakesIt) {
     EXPECT_EQ(userScaleFactor(""), 1.0);
     EXPECT_EQ(userScaleFactor("2"), 2.0);

@@ -11,8 +11,12 @@
 #include "keys_panel/keys_panel.h"
 #include "pause/pause.h"
 #include "quit_guard/quit_guard.h"
+#include "settings_window/settings_window.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QFile>
 #include <QPainter>
 #include <QTranslator>
@@ -30,6 +34,8 @@ constexpr int kButtonMargin = 4;
 // overhang and the deepest descender reach up to a pixel and a half past that in the German
 // texts too. A text that is cut off loses more.
 constexpr double kSlack = 1.5;
+// The factor the test runs at (the program's own on a low screen).
+double fitScaleForTest() { return QByteArray(KADRO_TEST_SCALE).toDouble(); }
 
 // The rectangle the ink of a drawing covers, in logical pixels, found from the drawing with the
 // text and without it.
@@ -299,6 +305,38 @@ TEST_P(TextsFit, InTheirControls) {
         bool all = false;
         placed(keys_panel::layout(screen, defaults, keys_panel::room(screen, size).size(), &all));
         fit.check(all, QStringLiteral("the keys panel of screen %1 overflows").arg(int(screen)));
+    }
+
+    // The settings window on the smallest screens it meets: whole on the work area, every control
+    // as wide as its text asks (Qt's controls cut a text that does not fit), every text's ink
+    // inside its control.
+    for (const QSize screen : {QSize(1280, 800), QSize(1366, 768)}) {
+        const QString where = QStringLiteral("the settings window on %1 x %2").arg(screen.width()).arg(screen.height());
+        // The work area as the program sees it, scaled with the program.
+        const QRect work(QPoint(), (QSizeF(screen) / fitScaleForTest()).toSize());
+        desktop.area = work;
+        app->openSettings();
+        settings::SettingsWindow* w = app->settingsWindow();
+        ASSERT_NE(w, nullptr);
+        run(50);
+        fit.check(work.contains(w->geometry()), QStringLiteral("%1: the window (%2 x %3 at %4, %5) is not whole on it")
+                                                    .arg(where).arg(w->width()).arg(w->height()).arg(w->x()).arg(w->y()));
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w) || c->isWindow()) continue;
+            QString words;
+            if (const auto* l = qobject_cast<QLabel*>(c)) words = l->text();
+            if (const auto* b = qobject_cast<QAbstractButton*>(c)) words = b->text();
+            if (const auto* b = qobject_cast<QComboBox*>(c)) words = b->currentText();
+            const QSize want = c->sizeHint();
+            fit.check(c->width() >= want.width() && c->height() >= std::min(want.height(), c->maximumHeight()),
+                      QStringLiteral("%1: \"%2\" (%3) is %4 x %5, it asks for %6 x %7")
+                          .arg(where, words, QLatin1String(c->metaObject()->className()))
+                          .arg(c->width()).arg(c->height()).arg(want.width()).arg(want.height()));
+            if (!words.isEmpty())
+                fit.check(QFontMetricsF(c->font()).horizontalAdvance(words) <= c->width(),
+                          QStringLiteral("%1: \"%2\" is wider than its control").arg(where, words));
+        }
+        w->close();
     }
 
     for (const QString& f : fit.failures) ADD_FAILURE() << GetParam().toStdString() << ": " << f.toStdString();
