@@ -48,6 +48,41 @@ def start_copy(x, game, env, log):
     return proc, start
 
 
+# The widest strips a step adds, in device pixels: at the largest scale looked at (2).
+STRIP_W, STRIP_H = 2 * STEP_W, 2 * STEP_H
+
+
+class Strips:
+    """What a frame of the unfolding is read for: the window's size, and its pixels at the right
+    and at the bottom as wide as a step adds at the largest scale (reading only these, a frame
+    takes a fraction of the whole window's time, so a loaded machine still sees every step)."""
+
+    def __init__(self, width, height, right, bottom):
+        self.width, self.height, self.right, self.bottom = width, height, right, bottom
+
+    @staticmethod
+    def grab(grabber, wid):
+        size = grabber.size(wid)
+        if not size or min(size) < 1:
+            return None
+        w, h = size
+        rw, bh = min(w, STRIP_W), min(h, STRIP_H)
+        right = grabber.grab(wid, (w - rw, 0, rw, h))
+        bottom = grabber.grab(wid, (0, h - bh, w, bh))
+        if not right or not bottom or (grabber.size(wid) != size):
+            return None  # the window changed its size meanwhile
+        return Strips(w, h, right, bottom)
+
+    def white(self, sw, sh):
+        """The white pixels in the strips of sw columns at the right and sh rows at the bottom."""
+        return (self.right.count(WHITE, self.right.width - sw, 0, sw, self.height)
+                + self.bottom.count(WHITE, 0, self.bottom.height - sh, self.width - sw, sh))
+
+    def save_png(self, path):
+        self.right.picture().save_png(path.replace(".png", "-right.png"))
+        self.bottom.picture().save_png(path.replace(".png", "-bottom.png"))
+
+
 def watch_unfolding(grabber, wid, seconds=30.0):
     """Every frame of the game screen the server has while it unfolds, as (size, white pixels in
     the strips a step adds at the right and at the bottom)."""
@@ -55,7 +90,7 @@ def watch_unfolding(grabber, wid, seconds=30.0):
     deadline = time.monotonic() + seconds
     changed = time.monotonic()
     while time.monotonic() < deadline:
-        f = grabber.grab(wid)
+        f = Strips.grab(grabber, wid)
         if f:
             if frames and (frames[-1].width, frames[-1].height) != (f.width, f.height):
                 changed = time.monotonic()
@@ -72,8 +107,7 @@ def watch_unfolding(grabber, wid, seconds=30.0):
     # In device pixels: the program may be scaled.
     scale = frames[-1].width / GAME_W
     sw, sh = math.ceil(STEP_W * scale), math.ceil(STEP_H * scale)
-    return [((f.width, f.height), f.count(WHITE, f.width - sw, 0, sw, f.height)
-             + f.count(WHITE, 0, f.height - sh, f.width - sw, sh), f) for f in frames]
+    return [((f.width, f.height), f.white(sw, sh), f) for f in frames]
 
 
 def check_unfolding(x, checks, args, grabber, start, what):
@@ -93,15 +127,17 @@ def check_unfolding(x, checks, args, grabber, start, what):
                  f"{len(white)} of {len(frames)} frames: {white[:5]}")
     shown = next((f for _, n, f in frames if n), None)
     if shown:
-        shown.picture().save_png(os.path.join(args.shots, f"unfolding-white-{what.replace(' ', '-')}.png"))
+        shown.save_png(os.path.join(args.shots, f"unfolding-white-{what.replace(' ', '-')}.png"))
     return wid
 
 
 def glided(x, wid):
-    """The window's geometry once it stands in the middle of the screen (to a pixel or two of
-    rounding at a scale), else None."""
+    """The window's geometry once it stands where the glide ends (to a pixel or two of rounding at
+    a scale), else None: the middle of the screen for the designed 594 x 407 at the program's
+    scale (a low screen's taller start screen grows downwards from there)."""
     g = xs.window_geometry(x, wid)
-    middle = ((x.width - g[2]) / 2, (x.height - g[3]) / 2)
+    scale = g[2] / START_W
+    middle = ((x.width - g[2]) / 2, (x.height - START_H * scale) / 2)
     return g if abs(g[0] - middle[0]) <= 2 and abs(g[1] - middle[1]) <= 2 else None
 
 

@@ -2,8 +2,9 @@
 """The game history on the real program: killed at random moments, ended by a signal, and a
 FIFO in the history's place.
 
-Kill rounds (KADRO_KILLS, default 12): a fresh start of the same copy plays games with the drop
-held and stops them (S), and is killed (SIGKILL) at a random moment; each stopped game is seen
+Kill rounds (KADRO_KILLS, default 12, in three parts of their own that run side by side, each on
+its own copy): a fresh start of the same copy plays games with the drop held and stops them (S),
+and is killed (SIGKILL) at a random moment; each stopped game is seen
 in the history while the program runs (a reader beside the writer, as WAL allows). After every
 kill the history opens, passes SQLite's integrity check, holds every game seen and only whole
 records. Then SIGTERM in the middle of a game: the program ends with status 0 and the game is
@@ -101,20 +102,27 @@ def play_until_killed(x, args, checks, game, rng, seen, round_no):
     return len(rows)
 
 
-def kills(x, args, checks):
+KILL_PARTS = 3
+
+
+def kills(x, args, checks, part):
+    """The kill rounds of one part (of KILL_PARTS) on a copy of its own; the last part then opens
+    the statistics page of its history."""
     game = xs.GameCopy(args.game, args.info)
     try:
-        rng = random.Random(1207)
-        rounds = int(os.environ.get("KADRO_KILLS", "12"))
+        total = int(os.environ.get("KADRO_KILLS", "12"))
+        first, end = total * part // KILL_PARTS, total * (part + 1) // KILL_PARTS
+        rng = random.Random(1207 + part)
         seen = 0
-        for r in range(rounds):
+        for r in range(first, end):
             got = play_until_killed(x, args, checks, game, rng, seen, r)
             if got is False:
                 return
             seen = got
-        print(f"kill rounds {rounds}: games in the history {seen}", flush=True)
-        checks.check(seen >= rounds // 2, "games were recorded in the kill rounds", str(seen))
-        statistics_page(x, args, checks, game)
+        print(f"kill rounds {first}..{end - 1}: games in the history {seen}", flush=True)
+        checks.check(seen >= (end - first) // 2, "games were recorded in the kill rounds", str(seen))
+        if part == KILL_PARTS - 1:
+            statistics_page(x, args, checks, game)
     finally:
         game.close()
 
@@ -203,18 +211,24 @@ def fifo_in_place(x, args, checks):
         game.close()
 
 
-def run(args, checks):
-    x = xs.Xvfb(width=1280, height=1024, log_dir=args.shots)
-    try:
-        kills(x, args, checks)
-        signal_mid_game(x, args, checks)
-        fifo_in_place(x, args, checks)
-    finally:
-        x.close()
+def on_own_server(step, *more):
+    def part(args, checks):
+        x = xs.Xvfb(width=1280, height=1024, log_dir=args.shots)
+        try:
+            step(x, args, checks, *more)
+        finally:
+            x.close()
+    return part
+
+
+PARTS = [(f"kills{k + 1}", on_own_server(kills, k)) for k in range(KILL_PARTS)] + [
+    ("sigterm", on_own_server(signal_mid_game)),
+    ("fifo", on_own_server(fifo_in_place)),
+]
 
 
 def main():
-    return xs.harness(run, __doc__, time_limit=280.0)
+    return xs.harness(PARTS, __doc__, time_limit=280.0)
 
 
 if __name__ == "__main__":

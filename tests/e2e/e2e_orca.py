@@ -209,8 +209,10 @@ def heard(speech, start, pattern, timeout=10.0):
 
 def review(x, speech):
     """Orca's flat review of the window in front, line by line: into it (KP_Subtract, which
-    reads where it is), up to the top line (KP_Home until nothing more is said), down to the
-    bottom one (KP_Page_Up), out again. The lines read on the way down."""
+    reads where it is), to its last line (Orca+KP_Page_Up, which reads it), to its top line
+    (Orca+KP_Home), down line by line (KP_Page_Up) until the last line is read again, out again.
+    The lines read from the top down. (Line by line to an edge, Orca says nothing more: only a
+    quiet while would tell that it has been reached.)"""
     def press(key, quiet=3.0):
         before = len(speech.lines())
         x.run("xdotool", "key", key)
@@ -219,17 +221,12 @@ def review(x, speech):
         return spoken(speech, before)
 
     press("KP_Subtract", 10.0)
-    for _ in range(12):
-        if not press("KP_Home"):
-            break
-    lines = []
-    for _ in range(24):
-        line = press("KP_Page_Up")
-        if not line:
-            break
-        lines.append(line)
+    last = press("KP_Insert+KP_Page_Up")
+    lines = [press("KP_Insert+KP_Home")]
+    while lines[-1] and lines[-1] != last and len(lines) < 24:
+        lines.append(press("KP_Page_Up"))
     press("KP_Subtract")
-    return lines
+    return [line for line in lines if line]
 
 
 def reviewed(checks, lines, patterns, what):

@@ -75,16 +75,21 @@ def one_screen(args, checks, screen, keys):
         game.close()
 
 
-def run(args, checks):
-    if not shutil.which("openbox"):
-        print("skipped: openbox is missing")
-        raise SystemExit(77)
-    for i, screen in enumerate(gs.SCREENS):
+def on_screen(i, screen):
+    """The part of one screen (the run of each is one CTest entry)."""
+    def part(args, checks):
+        if not shutil.which("openbox"):
+            print("skipped: openbox is missing")
+            raise SystemExit(77)
         one_screen(args, checks, screen, ["h", "Pause"] if i == 0 else ["h"])
+    return screen.name, part
+
+
+PARTS = [on_screen(i, screen) for i, screen in enumerate(gs.SCREENS)]
 
 
 def main():
-    return xs.harness(run, __doc__, time_limit=240.0)
+    return xs.harness(PARTS, __doc__, time_limit=240.0)
 
 
 if __name__ == "__main__":

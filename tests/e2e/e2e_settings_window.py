@@ -132,7 +132,13 @@ def from_the_command_line(args, checks, screen, game):
         game.proc = g.proc
         again = xs.wait_for(lambda: settings_window(g), 10.0, 0.1)
         checks.check(bool(again), "and the copy that runs shows its settings")
-        checks.check(g.end() == 0 or True, "the end")
+        if again:
+            # Esc closes the settings window first; the next one, on the start screen, ends it.
+            xs.focus(g.x, again)
+            g.key("Escape")
+            xs.wait_for(lambda: not settings_window(g), 5.0, 0.1)
+            xs.focus(g.x, g.wid)
+        checks.check(g.end() == 0, "the end: Esc on the start screen ends the program")
     finally:
         g.close()
 

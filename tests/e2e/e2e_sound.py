@@ -5,12 +5,13 @@ whose only output is a null sink; parec records that sink's monitor while a scri
 The game prints each cue it asks for (the logging category kadro.sound.cues, with the time on
 the monotonic clock). Each cue is looked for in the recording by its correlation with the cue's
 own samples (the WAVs the build generated and embedded) near the time it was asked for: every cue asked for
-must be heard, in order, from its first sample, and whole unless the next cue cuts it. The game
-played: the start screen ("start"), Weiter ("blub", then "ee"), Enter (start), the stone's
-bounces, Space held until a stone tops out (landings, removals, perhaps a laser strike, "ende"),
-Enter (close), a quiet while in which the output is suspended, Enter and S (start and stop), the
-end button and its closing cue. Then a run with no sound server at all: the game plays and ends
-as before and prints nothing.
+must be heard, in order, from its first sample, and whole unless the next cue cuts it. Two games
+are played and recorded, each on a server and a sound server of its own (parts that run side
+by side): the start screen ("start"), Weiter ("blub", then "ee"), then in the first Enter
+(start), the stone's bounces, Space held until a stone tops out (landings, removals, perhaps a
+laser strike, "ende") and Enter (close), in the second a quiet while in which the output is
+suspended and Enter and S (start and stop); in both the end button and its closing cue. Then a
+run with no sound server at all: the game plays and ends as before and prints nothing.
 
 Figures (each cue's delay after its request, relative to the earliest) are printed; the checks
 keep a bound well above the output's buffer, so a loaded machine decides nothing.
@@ -20,6 +21,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing: Xvfb, xdotool, p
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -55,6 +57,11 @@ GAPS_MS = 60.0  # what a cue may lose to brief gaps where the output ran late (a
 BEFORE_MS, AFTER_MS = 100, 300
 LATE_MS = 150
 QUIET_S = 11.5  # longer than the output's 10 s to close
+# The sound server, the recorder and the game run ahead of other programs where they may (as
+# root), as a desktop runs its sound (real-time threads): on a machine loaded beyond its
+# processors a starved output or recorder loses a cue's first milliseconds, which says nothing
+# of the program; what the load leaves is measured (the delays and the gaps are printed).
+AHEAD = ["nice", "-n", "-10"] if os.geteuid() == 0 and shutil.which("nice") else []
 
 
 def cue_samples(folder, name):
@@ -64,6 +71,14 @@ def cue_samples(folder, name):
         return np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64)
 
 
+def sliding_products(seg, tmpl):
+    """np.correlate(seg, tmpl, "valid") (tmpl's dot product with seg at each offset) through the
+    FFT: the same to rounding, where the direct sum over a stretch of seconds takes seconds."""
+    size = 1 << (len(seg) + len(tmpl) - 1).bit_length()
+    spectrum = np.fft.rfft(seg, size) * np.conj(np.fft.rfft(tmpl, size))
+    return np.fft.irfft(spectrum, size)[:len(seg) - len(tmpl) + 1]
+
+
 def correlation(rec, tmpl, start, stop):
     """Normalised correlation of tmpl with rec at every offset in [start, stop)."""
     start, stop = max(0, start), min(len(rec) - len(tmpl), stop)
@@ -71,7 +86,7 @@ def correlation(rec, tmpl, start, stop):
         return np.zeros(0), start
     seg = rec[start:stop + len(tmpl)]
     n = len(tmpl)
-    full = np.correlate(seg, tmpl, mode="valid")
+    full = sliding_products(seg, tmpl)
     energy = np.concatenate(([0.0], np.cumsum(seg * seg)))
     local = np.sqrt(np.maximum(energy[n:] - energy[:-n], 1e-9))
     return full / (local * max(np.linalg.norm(tmpl), 1e-9)), start
@@ -114,7 +129,7 @@ class Pulse:
         self.socket = os.path.join(folder, "native")
         env = dict(os.environ, XDG_RUNTIME_DIR=folder, HOME=folder, PULSE_STATE_PATH=folder)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.proc = xs.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+        self.proc = xs.spawn([*AHEAD, "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                               "--disable-shm=yes", "--log-target=stderr",
                               "-L", f"module-null-sink sink_name=kadro rate={RATE} channels=1",
                               "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
@@ -156,10 +171,45 @@ def key(x, name, hold=0.0):
         x.run("xdotool", "key", name)
 
 
-def play_recorded(args, checks, x, pulse, cues):
+def top_out(x, checks, log):
+    """A game whose stone bounces, Space held until a stone tops out, the result closed."""
+    key(x, "Return")  # start
+    time.sleep(2.5)  # bounces
+    # Space held: every stone drops at once, into the same columns, until one tops out.
+    n = len(requests(log))
+    x.run("xdotool", "keydown", "space")
+    topped = wait_for_cue(log, "ende", n, 90.0)
+    x.run("xdotool", "keyup", "space")
+    checks.check(bool(topped), "a stone tops out while Space is held (cue ende)")
+    time.sleep(1.5)
+    key(x, "Return")  # close the result
+    time.sleep(0.8)
+
+
+def after_quiet(x, checks, log):
+    """A quiet while in which the output is suspended, then a game started and stopped."""
+    time.sleep(QUIET_S)  # the output goes quiet
+    key(x, "Return")  # start again: the first cue after the quiet
+    time.sleep(1.5)
+    key(x, "s")  # stop
+    time.sleep(1.0)
+    key(x, "Return")
+    time.sleep(0.8)
+
+
+# The parts of the recorded game, each on a server, a sound server and a recording of its own:
+# what is played between the hand-over and the end button, and the cues it must ask for.
+RECORDED = {
+    "topout": (top_out, ("start", "blub", "ee", "stoss", "klick", "ende", "aus")),
+    "quiet": (after_quiet, ("start", "blub", "ee", "stoss", "aus")),
+}
+
+
+def play_recorded(args, checks, x, pulse, cues, part):
+    steps, musts = RECORDED[part]
     game = xs.GameCopy(args.game, args.info)
-    rec_path = os.path.join(args.shots, "monitor.raw")
-    log = os.path.join(args.shots, "kadro.log")
+    rec_path = os.path.join(args.shots, f"monitor-{part}.raw")
+    log = os.path.join(args.shots, f"kadro-{part}.log")
     for stale in (rec_path, log):
         if os.path.exists(stale):
             os.remove(stale)
@@ -169,21 +219,22 @@ def play_recorded(args, checks, x, pulse, cues):
         # Silence played into the sink all along: a null sink with nothing playing into it stops
         # rendering, and its monitor's recording would skip the quiet whiles.
         with open("/dev/zero", "rb") as zero:
-            keeper = subprocess.Popen(["pacat", "--playback", "--raw", "-d", "kadro", "--format=s16le",
+            keeper = subprocess.Popen([*AHEAD, "pacat", "--playback", "--raw", "-d", "kadro", "--format=s16le",
                                        f"--rate={RATE}", "--channels=1"], env=penv, stdin=zero,
                                       stdout=subprocess.DEVNULL, stderr=open(os.path.join(args.shots, "pacat.log"), "wb"),
                                       preexec_fn=xs._die_with_parent)
         if not xs.wait_for(lambda: "RUNNING" in subprocess.run(["pactl", "list", "short", "sinks"], env=penv,
                                                                text=True, stdout=subprocess.PIPE).stdout, 10.0, 0.05):
             raise RuntimeError("the null sink does not run")
-        parec = subprocess.Popen(["parec", "-d", "kadro.monitor", "--format=s16le", f"--rate={RATE}", "--channels=1",
+        parec = subprocess.Popen([*AHEAD, "parec", "-d", "kadro.monitor", "--format=s16le", f"--rate={RATE}", "--channels=1",
                                   "--latency-msec=100", "--raw", rec_path], env=penv, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.DEVNULL, stderr=open(os.path.join(args.shots, "parec.log"), "wb"),
                                  preexec_fn=xs._die_with_parent)
         # The recording runs (a second of it written) before the game starts.
         if not xs.wait_for(lambda: os.path.exists(rec_path) and os.path.getsize(rec_path) > 2 * RATE, 30.0, 0.05):
             raise RuntimeError("parec records nothing")
-        proc = game.start(x, log=log, QT_LOGGING_RULES="kadro.sound.cues.debug=true", **pulse.env())
+        proc = game.proc = xs.spawn([*AHEAD, game.exe], cwd=game.dir, log=log,
+                                    env=game.env(x, QT_LOGGING_RULES="kadro.sound.cues.debug=true", **pulse.env()))
         start = xs.wait_for(lambda: proc.poll() is None and xs.find_window(x), 20.0)
         if not checks.check(bool(start), "the start screen appears"):
             return
@@ -194,25 +245,11 @@ def play_recorded(args, checks, x, pulse, cues):
         if not checks.check(bool(wait_for_cue(log, "ee", 0, 10.0)), "the game screen opens (cue ee)"):
             return
         wid = xs.wait_for(lambda: next((w for w in xs.visible_windows(x) if w != start), None), 10.0)
+        if wid:  # keys count once the game screen has unfolded
+            xs.wait_for(lambda: xs.window_geometry(x, wid)[2:] == (654, 1000), 10.0)
         time.sleep(1.0)
         xs.focus(x, wid)
-        key(x, "Return")  # start
-        time.sleep(2.5)  # bounces
-        # Space held: every stone drops at once, into the same columns, until one tops out.
-        n = len(requests(log))
-        x.run("xdotool", "keydown", "space")
-        topped = wait_for_cue(log, "ende", n, 90.0)
-        x.run("xdotool", "keyup", "space")
-        checks.check(bool(topped), "a stone tops out while Space is held (cue ende)")
-        time.sleep(1.5)
-        key(x, "Return")  # close the result
-        time.sleep(QUIET_S)  # the output goes quiet
-        key(x, "Return")  # start again: the first cue after the quiet
-        time.sleep(1.5)
-        key(x, "s")  # stop
-        time.sleep(1.0)
-        key(x, "Return")
-        time.sleep(0.8)
+        steps(x, checks, log)
         key(x, "e")  # the end: blub, then the closing cue "aus" (it waits its length)
         status = xs.exit_status(proc, 20.0)
         checks.check(status == 0, "the end button ends the game", f"status {status}")
@@ -231,7 +268,7 @@ def play_recorded(args, checks, x, pulse, cues):
     asked = requests(log)
     names = [n for n, _, _ in asked]
     print("cues asked for:", " ".join(names), flush=True)
-    for must in ("start", "blub", "ee", "stoss", "klick", "ende", "aus"):
+    for must in musts:
         checks.check(must in names, f"the game asks for '{must}'")
     with open(rec_path, "rb") as f:
         rec = np.frombuffer(f.read(), dtype="<i2").astype(np.float64)
@@ -288,7 +325,7 @@ def play_recorded(args, checks, x, pulse, cues):
         delays.append(delay)
         peaks.append(float(corr.max()))
         table.append(f"{name:6} asked {at - asked[0][2]:6d} ms  heard {delay:+7.1f} ms  peak {corr.max():.2f}")
-    with open(os.path.join(args.shots, "cues.txt"), "w") as f:
+    with open(os.path.join(args.shots, f"cues-{part}.txt"), "w") as f:
         f.write("\n".join(table) + "\n")
     checks.check(not faults, f"every cue asked for is heard from its start, in order ({len(heard)} of {len(asked)})",
                  "; ".join(faults[:8]))
@@ -340,25 +377,38 @@ def play_silent(args, checks, x):
     checks.check(said == "", "without a sound server the game prints nothing", said[:300])
 
 
-def run(args, checks):
-    cues = {}
-    for name in ("start", "blub", "ee", "stoss", "klick", "plup", "laser", "ende", "app", "aus", "error"):
-        cues[name] = cue_samples(args.generated, name)
-    x = xs.Xvfb(log_dir=args.shots)
-    folder = tempfile.mkdtemp(prefix="kadro-pulse-")
-    os.chmod(folder, 0o700)
-    pulse = None
-    try:
-        pulse = Pulse(folder, os.path.join(args.shots, "pulseaudio.log"))
-        play_recorded(args, checks, x, pulse, cues)
-        pulse.close()
+def load_cues(folder):
+    return {name: cue_samples(folder, name)
+            for name in ("start", "blub", "ee", "stoss", "klick", "plup", "laser", "ende", "app", "aus", "error")}
+
+
+def recorded(part):
+    def run(args, checks):
+        cues = load_cues(args.generated)
+        x = xs.Xvfb(log_dir=args.shots)
+        folder = tempfile.mkdtemp(prefix="kadro-pulse-")
+        os.chmod(folder, 0o700)
         pulse = None
+        try:
+            pulse = Pulse(folder, os.path.join(args.shots, f"pulseaudio-{part}.log"))
+            play_recorded(args, checks, x, pulse, cues, part)
+        finally:
+            if pulse:
+                pulse.close()
+            x.close()
+            subprocess.run(["rm", "-rf", folder])
+    return run
+
+
+def silent(args, checks):
+    x = xs.Xvfb(log_dir=args.shots)
+    try:
         play_silent(args, checks, x)
     finally:
-        if pulse:
-            pulse.close()
         x.close()
-        subprocess.run(["rm", "-rf", folder])
+
+
+PARTS = [(part, recorded(part)) for part in RECORDED] + [("silent", silent)]
 
 
 def main():
@@ -373,7 +423,7 @@ def main():
     def extra(parser):
         parser.add_argument("--generated", required=True, help="the assets the build made and embedded (the WAVs)")
 
-    return xs.harness(run, __doc__, tools=xs.TOOLS + ("pulseaudio", "parec", "pacat", "pactl"), time_limit=220.0,
+    return xs.harness(PARTS, __doc__, tools=xs.TOOLS + ("pulseaudio", "parec", "pacat", "pactl"), time_limit=220.0,
                       extra_args=extra)
 
 

@@ -434,14 +434,26 @@ class FrameGrabber:
             return None
         return left.value, top.value
 
-    def grab(self, wid):
-        """The window's pixels now, as a Frame, or None."""
+    def size(self, wid):
+        """(width, height) of the window now, or None."""
         if not self.dpy:
             return None
         attrs = _XWindowAttributes()
         if not self.lib.XGetWindowAttributes(self.dpy, wid, ctypes.byref(attrs)):
             return None
-        img = self.lib.XGetImage(self.dpy, wid, 0, 0, attrs.width, attrs.height, 0xFFFFFFFF, 2)  # ZPixmap
+        return attrs.width, attrs.height
+
+    def grab(self, wid, rect=None):
+        """The window's pixels now (or those of rect = (left, top, width, height) inside it), as a
+        Frame, or None."""
+        if rect is None:
+            size = self.size(wid)
+            if not size:
+                return None
+            rect = (0, 0, *size)
+        if not self.dpy:
+            return None
+        img = self.lib.XGetImage(self.dpy, wid, rect[0], rect[1], rect[2], rect[3], 0xFFFFFFFF, 2)  # ZPixmap
         if not img:
             return None
         im = img.contents
@@ -586,16 +598,32 @@ def harness(run, doc, tools=TOOLS, time_limit=150.0, extra_args=None):
     """The frame of an end-to-end test: its options (--game, --info, --shots, --time-limit and
     what extra_args(parser) adds), skipped (77) without its tools, run(args, checks) under a time
     limit, every way out through run's own clean-up, the logs printed when a check failed.
-    Returns the exit status."""
+    Returns the exit status.
+
+    run may instead be a list of parts, (name, function(args, checks)) each, that need nothing
+    from one another (each starts its own servers and copies): --part NAME runs that one alone
+    (CTest gives each part an entry of its own, and they run side by side); without --part they
+    run one after another."""
     import argparse
+    parts = run if isinstance(run, (list, tuple)) else None
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     parser.add_argument("--game", required=True, help="the kadro executable")
     parser.add_argument("--info", help="KD_INFO.pdf, copied next to the game")
     parser.add_argument("--shots", required=True, help="folder for screenshots and logs")
     parser.add_argument("--time-limit", type=float, default=time_limit)
+    if parts:
+        parser.add_argument("--part", choices=[name for name, _ in parts],
+                            help="run this part alone (all of them one after another without it)")
     if extra_args:
         extra_args(parser)
     args = parser.parse_args()
+    if parts:
+        chosen = [(name, part) for name, part in parts if args.part in (None, name)]
+
+        def run(args, checks):
+            for name, part in chosen:
+                print(f"---- part {name}", flush=True)
+                part(args, checks)
     missing = missing_tools(tools)
     if missing:
         print(f"skipped: missing tools: {' '.join(missing)}")

@@ -117,6 +117,8 @@ def main():
     ap.add_argument("--version", required=True, help="the project's version (CMake)")
     ap.add_argument("--expected", required=True, help="the list of the package's files")
     ap.add_argument("--twice", action="store_true", help="build twice and compare the packages")
+    ap.add_argument("--jobs", type=int, default=4,
+                    help="the build's jobs at most: no more than the processors, KADRO_JOBS when set")
     args = ap.parse_args()
 
     name, version = changelog_version(args.source)
@@ -128,7 +130,7 @@ def main():
         print(f"skipped: {', '.join(missing)} missing (Debian: dpkg-dev, debhelper, lintian)")
         return SKIP
 
-    jobs = os.environ.get("KADRO_JOBS", "4")
+    jobs = os.environ.get("KADRO_JOBS") or str(max(1, min(args.jobs, os.cpu_count() or 1)))
     work = tempfile.mkdtemp(prefix="kadro-deb-")
     try:
         # One copy of the sources for both builds, so that edits meanwhile do not count.
