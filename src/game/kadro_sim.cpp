@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
                 // Every script plays on a screen of its own, which counts its games from 1.
                 history->record(int(i) * 100000 + game, r);
             };
-        const QByteArray report = kadro::formatReport(kadro::runScenario(scenarios[i], {}, 10, results));
-        std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout);
+        const std::string report = kadro::formatReport(kadro::runScenario(scenarios[i], {}, 10, results));
+        std::fwrite(report.data(), 1, report.size(), stdout);
         if (std::fflush(stdout) != 0) return 1;
     }
     if (history && !history->flush()) historyFailed = true;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <type_traits>
 
 namespace kadro {
@@ -91,21 +92,37 @@ ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch, int wa
     return r;
 }
 
-QByteArray formatReport(const ScenarioResult& r) {
-    QByteArray out;
+namespace {
+
+// The report's text as UTF-8, appended to a plain buffer (no allocation a line).
+void appendUtf8(std::string& out, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out += text.toUtf8().toStdString();
+            return;
+        }
+    }
+    for (const QChar c : text) out += char(c.unicode());
+}
+
+void appendNumber(std::string& out, qint64 v) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, std::size_t(end - digits));
+}
+
+} // namespace
+
+std::string formatReport(const ScenarioResult& r) {
+    std::string out;
     // A game's report is a few hundred bytes and a line a cue.
-    out.reserve(qsizetype(400 + 16 * r.cues.size()));
-    const auto number = [&out](qint64 v) {
-        char digits[24];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
-        out.append(digits, qsizetype(end - digits));
-    };
-    const auto line = [&](const char* name, const auto& value) {
+    out.reserve(400 + 16 * r.cues.size());
+    const auto line = [&out](const char* name, const auto& value) {
         out += name;
         if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
-            out += value.toUtf8();
+            appendUtf8(out, value);
         else
-            number(value);
+            appendNumber(out, value);
         out += '\n';
     };
     line("end: ", r.end);
@@ -117,20 +134,23 @@ QByteArray formatReport(const ScenarioResult& r) {
     for (int y = 0; y <= 13; ++y) {
         for (int x = 0; x < Columns; ++x) {
             if (x > 0) out += ' ';
-            number(r.board[std::size_t(x)][std::size_t(y)]);
+            appendNumber(out, r.board[std::size_t(x)][std::size_t(y)]);
         }
         out += '\n';
     }
     out += "cues:\n";
     for (const auto& c : r.cues) {
-        number(c.at);
+        appendNumber(out, c.at);
         out += ' ';
-        out += c.name.toUtf8();
+        appendUtf8(out, c.name);
         out += '\n';
     }
     return out;
 }
 
-QString formatResult(const ScenarioResult& r) { return QString::fromUtf8(formatReport(r)); }
+QString formatResult(const ScenarioResult& r) {
+    const std::string report = formatReport(r);
+    return QString::fromUtf8(report.data(), qsizetype(report.size()));
+}
 
 } // namespace kadro

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kadro {
@@ -58,6 +59,6 @@ ScenarioResult runScenario(const Scenario& s, const ScenarioWatch& watch = {}, i
 
 // The report, one "name: value" a line; the same as UTF-8 bytes, as kadro-sim writes it.
 QString formatResult(const ScenarioResult& r);
-QByteArray formatReport(const ScenarioResult& r);
+std::string formatReport(const ScenarioResult& r);
 
 } // namespace kadro

@@ -1,7 +1,8 @@
 #include "game/scenario_script.h"
 
 #include <QIODevice>
-#include <QStringList>
+#include <QVarLengthArray>
+#include <initializer_list>
 
 namespace kadro {
 
@@ -49,14 +50,13 @@ class LimitCheck {
 std::optional<Scenario> parseScenario(const QString& text, ScenarioError* error) {
     Scenario s;
     qint64 last = 0;
-    const QStringList lines = text.split(QLatin1Char('\n'));
     const auto fail = [&](int line, const QString& msg) {
         if (error) *error = {line, msg};
         return std::nullopt;
     };
     // A time in ms: digits, at most the limit.
     enum class Time { Ok, Bad, TooLate };
-    const auto time = [](const QString& t, qint64* out) {
+    const auto time = [](QStringView t, qint64* out) {
         bool ok = false;
         const qint64 v = t.toLongLong(&ok);
         if (!ok || v < 0) return Time::Bad;
@@ -65,13 +65,26 @@ std::optional<Scenario> parseScenario(const QString& text, ScenarioError* error)
         return Time::Ok;
     };
     const QString tooLate = QStringLiteral("time %1 is beyond the limit of %2 ms");
-    for (int i = 0; i < lines.size(); ++i) {
-        const int ln = i + 1;
-        QString l = lines[i];
-        if (l.size() > kScenarioLineLimit && QStringView(l).toUcs4().size() > kScenarioLineLimit)
-            return fail(ln, lineTooLong());
-        if (const int hash = int(l.indexOf(QLatin1Char('#'))); hash >= 0) l.truncate(hash);
-        const QStringList w = l.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // The words of a line: what lies between runs of white space (QChar::isSpace). Views into
+    // the text, so that a long script costs no allocation a line.
+    QVarLengthArray<QStringView, 8> w;
+    const QStringView all(text);
+    int ln = 0;
+    for (qsizetype from = 0; from <= all.size();) {
+        ++ln;
+        qsizetype end = all.indexOf(QLatin1Char('\n'), from);
+        if (end < 0) end = all.size();
+        QStringView l = all.sliced(from, end - from);
+        from = end + 1;
+        if (l.size() > kScenarioLineLimit && l.toUcs4().size() > kScenarioLineLimit) return fail(ln, lineTooLong());
+        if (const qsizetype hash = l.indexOf(QLatin1Char('#')); hash >= 0) l.truncate(hash);
+        w.clear();
+        for (qsizetype p = 0; p < l.size();) {
+            while (p < l.size() && l[p].isSpace()) ++p;
+            const qsizetype start = p;
+            while (p < l.size() && !l[p].isSpace()) ++p;
+            if (p > start) w.append(l.sliced(start, p - start));
+        }
         if (w.isEmpty()) continue;
         qint64 v = 0;
         if (w[0] == QLatin1String("seed")) {
@@ -92,17 +105,30 @@ std::optional<Scenario> parseScenario(const QString& text, ScenarioError* error)
             if (v < last) return fail(ln, QStringLiteral("time %1 goes backwards (previous %2)").arg(v).arg(last));
             last = v;
             ScenarioCommand c{v, ScenarioCommand::Start, ln};
-            const QString cmd = w.mid(2).join(QLatin1Char(' '));
-            if (cmd == QLatin1String("start"))
+            // The command: the words after the time, one space between them.
+            const auto is = [&w](std::initializer_list<const char*> words) {
+                if (qsizetype(words.size()) != w.size() - 2) return false;
+                qsizetype i = 2;
+                for (const char* word : words)
+                    if (w[i++] != QLatin1String(word)) return false;
+                return true;
+            };
+            if (is({"start"}))
                 c.kind = ScenarioCommand::Start;
-            else if (cmd == QLatin1String("drop on"))
+            else if (is({"drop", "on"}))
                 c.kind = ScenarioCommand::DropOn;
-            else if (cmd == QLatin1String("drop off"))
+            else if (is({"drop", "off"}))
                 c.kind = ScenarioCommand::DropOff;
-            else if (cmd == QLatin1String("clock"))
+            else if (is({"clock"}))
                 c.kind = ScenarioCommand::Clock;
-            else
+            else {
+                QString cmd;
+                for (qsizetype i = 2; i < w.size(); ++i) {
+                    if (i > 2) cmd += QLatin1Char(' ');
+                    cmd += w[i];
+                }
                 return fail(ln, QStringLiteral("unknown command '%1'").arg(cmd));
+            }
             s.commands.push_back(c);
         } else {
             return fail(ln, QStringLiteral("unknown command '%1'").arg(w[0]));

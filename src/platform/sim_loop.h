@@ -109,17 +109,21 @@ private:
     // Re-arms a due timer for its next period and fires it.
     void deliver(Slot* t) {
         const qint64 due = t->key.due;
-        if (due > now_) now_ = due;
+        const qint64 interval = t->interval;
+        Timer* const timer = t->timer;
+        // Locals: the stores into the lists below could otherwise be taken to change them.
+        qint64 now = now_;
+        if (due > now) now_ = now = due;
         ++delivered_;
         // The entry is re-armed before the timer fires: the next period counts from the due
         // time; a late tick is rescheduled from now.
-        qint64 next = due + t->interval;
-        if (next <= now_) next = now_ + t->interval;
+        qint64 next = due + interval;
+        if (next <= now) next = now + interval;
         if (t == front_ && t->pos == Slot::kWheel && next - due < qint64(kWheelSize))
-            rearmFirst(t, next);
+            rearmFirst(t, due, next);
         else
             arm(*t, next);
-        t->timer->fire();
+        timer->fire();
     }
     bool runOther(qint64 limit);
 
@@ -145,8 +149,7 @@ private:
     };
     // The earliest timer, t, due at `due`, goes to the end of the list of `next` (within the
     // wheel's span of due); the one after it becomes the earliest.
-    void rearmFirst(Slot* t, qint64 next) {
-        const qint64 due = t->key.due;
+    void rearmFirst(Slot* t, qint64 due, qint64 next) {
         const std::size_t from = std::size_t(due) & kWheelMask;
         List* lists = lists_.data();
         std::uint64_t* used = used_.data();
@@ -160,7 +163,9 @@ private:
             old.tail = nullptr;
             used[from / 64] &= ~(std::uint64_t(1) << (from % 64));
         }
-        t->key = Key{next, seq_++};
+        const std::uint64_t seq = seq_;
+        seq_ = seq + 1;
+        t->key = Key{next, seq};
         t->next = nullptr;
         const std::size_t to = std::size_t(next) & kWheelMask;
         List& list = lists[to];

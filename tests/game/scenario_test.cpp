@@ -186,6 +186,25 @@ TEST(ScenarioRun, UntilStopsARunningGameAndTheClockClickSwitchesFormat) {
     EXPECT_EQ(r.clockText, clockText(r.secondsLeft, true));
 }
 
+TEST(ScenarioReport, EveryFieldByteForByte) {
+    // Negative and many-digit numbers, a text beyond ASCII (as UTF-8), no cues after one.
+    ScenarioResult r;
+    r.end = QStringLiteral("time");
+    r.points = 1234567;
+    r.secondsLeft = -5;
+    r.clockText = QStringLiteral("0:07");
+    r.stones = 61;
+    r.board[0][0] = 7;
+    r.board[8][13] = -1;
+    r.cues = {{0, QStringLiteral("blub"), false, 100}, {359999, QStringLiteral("st\u00f6\u00df"), false, 100}};
+    std::string expected = "end: time\npoints: 1234567\nseconds_left: -5\nclock_text: 0:07\nstones: 61\nboard:\n"
+                           "7 0 0 0 0 0 0 0 0\n";
+    for (int y = 1; y < 13; ++y) expected += "0 0 0 0 0 0 0 0 0\n";
+    expected += "0 0 0 0 0 0 0 0 -1\ncues:\n0 blub\n359999 st\xc3\xb6\xc3\x9f\n";
+    EXPECT_EQ(formatReport(r), expected);
+    EXPECT_EQ(formatResult(r).toStdString(), expected);
+}
+
 TEST(ScenarioRun, TheSameScriptGivesTheSameGame) {
     const auto s = *parseScenario(QStringLiteral("seed 99\nat 0 start\nat 300 drop on\nuntil 40000\n"), nullptr);
     EXPECT_EQ(formatResult(runScenario(s)), formatResult(runScenario(s)));
