@@ -76,6 +76,12 @@ QPalette gamePalette(QPalette p) {
         p.setColor(group, QPalette::Light, light);
         p.setColor(group, QPalette::Dark, dark);
     }
+    // A control that cannot act now: on the same plate, its words dimmed.
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
+                            QPalette::Light, QPalette::Dark})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, light);
     return p;
 }
 
