@@ -59,8 +59,11 @@ def build(snapshot, work, jobs):
     log = os.path.join(work, "dpkg-buildpackage.log")
     start = time.monotonic()
     with open(log, "w") as out:
+        # Behind the other tests (nice 10): they wait for their programs and the screen, this one
+        # for nothing, so it takes every processor they leave and they keep theirs.
         r = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b", f"-j{jobs}"], cwd=tree,
-                           stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+                           stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                           preexec_fn=lambda: os.nice(10))
     if r.returncode != 0:
         with open(log) as f:
             tail = f.readlines()[-40:]
@@ -117,8 +120,8 @@ def main():
     ap.add_argument("--version", required=True, help="the project's version (CMake)")
     ap.add_argument("--expected", required=True, help="the list of the package's files")
     ap.add_argument("--twice", action="store_true", help="build twice and compare the packages")
-    ap.add_argument("--jobs", type=int, default=4,
-                    help="the build's jobs at most: no more than the processors, KADRO_JOBS when set")
+    ap.add_argument("--jobs", type=int, default=0,
+                    help="the build's jobs (KADRO_JOBS when set, else one a processor)")
     args = ap.parse_args()
 
     name, version = changelog_version(args.source)
@@ -130,7 +133,7 @@ def main():
         print(f"skipped: {', '.join(missing)} missing (Debian: dpkg-dev, debhelper, lintian)")
         return SKIP
 
-    jobs = os.environ.get("KADRO_JOBS") or str(max(1, min(args.jobs, os.cpu_count() or 1)))
+    jobs = str(args.jobs or os.environ.get("KADRO_JOBS") or os.cpu_count() or 4)
     work = tempfile.mkdtemp(prefix="kadro-deb-")
     try:
         # One copy of the sources for both builds, so that edits meanwhile do not count.
