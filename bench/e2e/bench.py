@@ -94,6 +94,16 @@ def cpu_ns(pid):
     return total
 
 
+def bytes_written(pid):
+    """Bytes pid has written so far (wchar; a program here writes little but to its X server:
+    the server's own count misses what it receives with recvmsg)."""
+    with open(f"/proc/{pid}/io") as f:
+        for line in f:
+            if line.startswith("wchar:"):
+                return int(line.split()[1])
+    return 0
+
+
 def cpu_share(pids, seconds):
     """CPU of each pid over the next seconds, in % of one core, and its threads' wake-ups
     per second (threads that live through the whole stretch)."""
@@ -370,7 +380,8 @@ class Variant:
         self.scale = args.scale
 
     def run(self, x, seconds, settle):
-        """(program CPU %, program wake-ups/s, X CPU %, X wake-ups/s, ok, threads)."""
+        """(program CPU %, program wake-ups/s, X CPU %, X wake-ups/s, ok, threads, MB/s the
+        program wrote: to its X server)."""
         extra = {} if self.shm is None else {"QT_XCB_NO_MITSHM": "0" if self.shm else "1"}
         if self.program == "reference" and self.shm:
             extra = {}  # Qt's own default
@@ -406,7 +417,9 @@ class Variant:
                 # The reference gets the same key held, so both get its auto-repeat.
                 x.run("xdotool", "keydown", "space")
             time.sleep(settle)
+            written, t0 = bytes_written(proc.pid), time.monotonic()
             cpu = cpu_share([proc.pid, x.proc.pid], seconds)
+            sent = (bytes_written(proc.pid) - written) / (time.monotonic() - t0) / 1e6
             threads = wakeups_by_thread(proc.pid, 1.0)
             ok = proc.poll() is None
             if self.program == "kadro":
@@ -417,7 +430,7 @@ class Variant:
                 ok = ok and r > g
             if self.drop:
                 x.run("xdotool", "keyup", "space")
-            return cpu[proc.pid] + cpu[x.proc.pid] + (ok, threads)
+            return cpu[proc.pid] + cpu[x.proc.pid] + (ok, threads, sent)
         finally:
             if copy:
                 copy.close()
@@ -457,6 +470,7 @@ def cpu_rounds(args):
                     x.close()
             got = samples[v.name][-1]
             print(f"  round {r + 1}: {v.name}: {got[0]:.2f} % ({got[1]:.0f}/s), X {got[2]:.2f} % ({got[3]:.0f}/s)"
+                  f", to X {got[6]:.2f} MB/s"
                   + ("" if got[4] else " (ended early: not counted)"), flush=True)
     return variants, {name: [s for s in got if s[4]] or got for name, got in samples.items()}
 
@@ -467,17 +481,18 @@ def report_rounds(variants, samples, args):
 
     def cell(name, i, unit):
         values = [s[i] for s in samples[name]]
-        return f"{statistics.median(values):.{2 if unit == '%' else 0}f} ({min(values):.{2 if unit == '%' else 0}f}-" \
-               f"{max(values):.{2 if unit == '%' else 0}f})"
+        places = 0 if unit == "/s" else 2
+        return f"{statistics.median(values):.{places}f} ({min(values):.{places}f}-{max(values):.{places}f})"
 
     scale = f", QT_SCALE_FACTOR={args.scale}" if args.scale else ""
     lines = [f"Xvfb {args.screen[0]} x {args.screen[1]}{scale}, no window manager, {args.rounds} interleaved rounds of {args.round_seconds:g} s, "
              "median (min-max); a game that ended early is left out of its medians", "",
-             "| program | CPU, program (%) | CPU, X server (%) | wake-ups/s, program | wake-ups/s, X server |",
-             "|---|---|---|---|---|"]
+             "| program | CPU, program (%) | CPU, X server (%) | wake-ups/s, program | wake-ups/s, X server "
+             "| to the X server (MB/s) |",
+             "|---|---|---|---|---|---|"]
     for v in variants:
-        lines.append(f"| {v.name} | {cell(v.name, 0, '%')} | {cell(v.name, 2, '%')} | {cell(v.name, 1, '')} | "
-                     f"{cell(v.name, 3, '')} |")
+        lines.append(f"| {v.name} | {cell(v.name, 0, '%')} | {cell(v.name, 2, '%')} | {cell(v.name, 1, '/s')} | "
+                     f"{cell(v.name, 3, '/s')} | {cell(v.name, 6, 'MB/s')} |")
     lines += ["", "The game as a ratio to the reference in the same state, with the same MIT-SHM setting "
               "(medians):", "",
               "| state | CPU, program | CPU, X server | wake-ups, program | wake-ups, X server |", "|---|---|---|---|---|"]

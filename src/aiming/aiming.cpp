@@ -50,6 +50,8 @@ public:
         if (aim_) changed(area(*aim_));
     }
     bool covers(const QRect&) const override { return false; }
+    // Only the marks: the lane above the board stays as it is.
+    QRect drawnArea() const override { return aim_ ? area(*aim_) & geometry() : QRect(); }
 
     void paint(QPainter& p, const QRect& clip) const override {
         if (!aim_) return;

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace kadro {
 
@@ -90,8 +92,14 @@ void Sprite::setAutoSize(bool on) {
 
 void Sprite::setOffset(QPoint p) {
     if (p == offset_) return;
+    const bool coveredBefore = covers(geometry_);
+    const QPoint step = p - offset_;
     offset_ = p;
-    changed(geometry_);
+    if (hidden_ || !canvas_.showing()) return;
+    if (coveredBefore && covers(geometry_))
+        canvas_.scroll(*this, step); // every pixel of the sprite moves along with its picture
+    else
+        changed(geometry_);
 }
 
 void Sprite::paint(QPainter& p, const QRect& area) const {
@@ -166,11 +174,14 @@ bool SpriteCanvas::event(QEvent* e) {
 
 void SpriteCanvas::invalidate(const QRect& r) {
     if (!showing()) return;
-    const QRect area = r & rect();
+    // On a screen scaled between whole device pixels a picture's edge takes the device pixel it
+    // lies in, and Qt rounds the logical rectangle it is given to device pixels: a rectangle two
+    // pixels wider all round takes in every device pixel the change paints.
+    const QRect area = (wholeDevicePixels() ? r : r.adjusted(-2, -2, 2, 2)) & rect();
     if (area.isEmpty()) return;
     if (pacer_.admit(clock_.nsecsElapsed())) {
         paintPending();
-        update(area);
+        hand(area);
         return;
     }
     // Waits; rectangles that overlap become one, so each pixel is painted once.
@@ -179,9 +190,75 @@ void SpriteCanvas::invalidate(const QRect& r) {
     if (late_.interval() == 0) late_.setInterval(int((pacer_.period() + 999'999) / 1'000'000));
 }
 
+void SpriteCanvas::scroll(const Sprite& s, QPoint step) {
+    if (!showing() || step.isNull()) return;
+    const QRect area = s.geometry() & rect();
+    if (area.isEmpty()) return;
+    // The window's pixels are device pixels: where a step or the area's edges fall between
+    // them, the pixels cannot be moved exactly.
+    const bool another = scroll_.sprite && (scroll_.sprite != &s || scroll_.area != area);
+    if (!wholeDevicePixels() || another) {
+        invalidate(area);
+        return;
+    }
+    if (!scroll_.sprite) scroll_ = {&s, area, QPoint()};
+    scroll_.step += step;
+    if (pacer_.admit(clock_.nsecsElapsed())) {
+        paintPending();
+        return;
+    }
+    if (late_.interval() == 0) late_.setInterval(int((pacer_.period() + 999'999) / 1'000'000));
+}
+
+void SpriteCanvas::scrollNow() {
+    const WaitingScroll w = std::exchange(scroll_, WaitingScroll{});
+    const QRect& area = w.area;
+    const QPoint step = w.step;
+    if (step.isNull()) return;
+    // Steps that added up to the whole width, or a sprite that changed meanwhile: painted again.
+    if (std::abs(step.x()) >= area.width() || std::abs(step.y()) >= area.height() || w.sprite->isHidden() ||
+        (w.sprite->geometry() & rect()) != area) {
+        addDisjoint(pending_, area);
+        return;
+    }
+    // What Qt is still to paint in the area moves along with the pixels (Qt's own bookkeeping);
+    // it must be painted where it is as well.
+    std::vector<QRect> again;
+    for (const QRect& r : given_)
+        if (const QRect part = r & area; !part.isEmpty()) again.push_back(part);
+    // The pixels of the waiting changes are old ones: where they are carried to is to be
+    // painted too. The sprites over this one stay where they are: painted there and where
+    // their pixels are carried to.
+    std::vector<QRect> carried;
+    for (const QRect& r : pending_)
+        if (const QRect to = (r & area).translated(step) & area; !to.isEmpty()) carried.push_back(to);
+    const auto self = std::find(sprites_.cbegin(), sprites_.cend(), w.sprite);
+    for (auto it = self == sprites_.cend() ? self : self + 1; it != sprites_.cend(); ++it) {
+        if ((*it)->isHidden()) continue;
+        const QRect over = (*it)->drawnArea() & area;
+        if (over.isEmpty()) continue;
+        carried.push_back(over);
+        if (const QRect to = over.translated(step) & area; !to.isEmpty()) carried.push_back(to);
+    }
+    QWidget::scroll(step.x(), step.y(), area);
+    for (const QRect& r : again) hand(r);
+    for (const QRect& r : carried) addDisjoint(pending_, r);
+}
+
+bool SpriteCanvas::wholeDevicePixels() const {
+    const qreal ratio = devicePixelRatioF();
+    return ratio >= 1.0 && std::abs(ratio - std::round(ratio)) < 1e-6;
+}
+
+void SpriteCanvas::hand(const QRect& r) {
+    update(r);
+    addDisjoint(given_, r);
+}
+
 void SpriteCanvas::paintPending() {
     late_.setInterval(0);
-    for (const QRect& r : pending_) update(r);
+    if (scroll_.sprite) scrollNow();
+    for (const QRect& r : pending_) hand(r);
     pending_.clear();
 }
 
@@ -194,6 +271,8 @@ bool SpriteCanvas::eventFilter(QObject* watched, QEvent* e) {
 void SpriteCanvas::showEvent(QShowEvent* e) {
     // A showing paints everything.
     pending_.clear();
+    given_.clear();
+    scroll_ = WaitingScroll{};
     late_.setInterval(0);
     readRefreshRate();
     if (window() != watched_) {
@@ -205,6 +284,11 @@ void SpriteCanvas::showEvent(QShowEvent* e) {
 }
 
 void SpriteCanvas::paintEvent(QPaintEvent* e) {
+    // What this paint covers is no longer Qt's to paint.
+    const QRegion painting = e->region();
+    given_.erase(std::remove_if(given_.begin(), given_.end(),
+                                [&](const QRect& r) { return (QRegion(r) - painting).isEmpty(); }),
+                 given_.end());
     QPainter p(this);
     fitToDevice(p);
     // On a screen scaled between whole device pixels, the device pixels at a rectangle's edges
@@ -235,6 +319,7 @@ void SpriteCanvas::paintEvent(QPaintEvent* e) {
 void SpriteCanvas::remove(Sprite* s) {
     sprites_.erase(std::remove(sprites_.begin(), sprites_.end(), s), sprites_.end());
     if (pointerOver_ == s) pointerOver_ = nullptr;
+    if (scroll_.sprite == s) scroll_ = WaitingScroll{}; // its place is painted again (~Sprite)
 }
 
 void SpriteCanvas::restack(Sprite* s, const Sprite* under) {

@@ -56,7 +56,10 @@ public:
     void pictureChanged(const QRect& r) override; // in picture coordinates
     QSize pictureArea() const override { return size(); }
     void setAutoSize(bool on);
+    // Where the picture lies in the sprite. A sprite that its picture covers before and after
+    // has its pixels moved on the canvas (SpriteCanvas::scroll) instead of painted again.
     void setOffset(QPoint p);
+    QPoint offset() const { return offset_; }
 
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
@@ -75,6 +78,9 @@ public:
     // True when the sprite paints every pixel of area without see-through ones: what lies
     // beneath it there need not be painted.
     virtual bool covers(const QRect& area) const;
+    // The part of the sprite it may paint in (canvas coordinates); what lies beneath the rest
+    // of it always shows.
+    virtual QRect drawnArea() const { return geometry_; }
 
 protected:
     // Repaints this part of the canvas (canvas coordinates) if the sprite is shown.
@@ -148,6 +154,13 @@ public:
     void paintPending();
     bool hasPending() const { return !pending_.empty(); }
     const std::vector<Sprite*>& sprites() const { return sprites_; }
+    // Moves the pixels of s (a sprite that covers its place) by step, at the next frame, as its
+    // picture moved within it: what the window system keeps of the window is copied in place
+    // (for a socket to an X server, inside the server), and only the strip that comes into view
+    // and the sprites over s are painted. Where the copy cannot be exact (a screen scaled
+    // between whole device pixels, a step as wide as s) s is painted again instead.
+    void scroll(const Sprite& s, QPoint step);
+    bool hasPendingScroll() const { return scroll_.sprite != nullptr; }
 
 protected:
     bool event(QEvent* e) override;
@@ -167,9 +180,24 @@ private:
     void restack(Sprite* s, const Sprite* under);
     void pointerAt(QPoint p);
     void readRefreshRate();
+    // One device pixel or a whole number of them to a pixel.
+    bool wholeDevicePixels() const;
+    // Hands r to Qt to paint, and keeps it in given_ until it is painted.
+    void hand(const QRect& r);
+    // The waiting scroll: the window's pixels moved, then what the move cannot bring painted.
+    void scrollNow();
+
+    // A scroll waiting for its frame: of scroll_.sprite, over scroll_.area, by scroll_.step in all.
+    struct WaitingScroll {
+        const Sprite* sprite = nullptr;
+        QRect area;
+        QPoint step;
+    };
 
     std::vector<Sprite*> sprites_; // bottom first
     std::vector<QRect> pending_;   // waiting for the next frame; disjoint
+    std::vector<QRect> given_;     // handed to Qt and not painted yet; disjoint
+    WaitingScroll scroll_;
     FramePacer pacer_;
     QElapsedTimer clock_;
     Timer late_; // paints waiting changes when no later change opens a frame

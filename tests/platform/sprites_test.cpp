@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <qpa/qplatformbackingstore.h>
@@ -49,13 +51,21 @@ protected:
     // its first paint once it is exposed).
     void settle() {
         canvas.paintPending();
-        for (int i = 0; i < 100 && !(canvas.windowHandle() && canvas.windowHandle()->isExposed()); ++i)
+        // (On a real X server the exposure comes from the server, later under load.)
+        for (int i = 0; i < 1000 && !(canvas.windowHandle() && canvas.windowHandle()->isExposed()); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
     // What the window shows, as painted change by change: its backing store, in device pixels.
     QImage onScreen() const {
+        // On an X server what the window shows is the server's: pixels moved there are not
+        // moved in the program's copy.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QImage img = canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            img.setDevicePixelRatio(1.0);
+            return img;
+        }
         QPlatformBackingStore* store = canvas.backingStore() ? canvas.backingStore()->handle() : nullptr;
         if (!store) return {};
         QImage img = store->toImage().convertToFormat(QImage::Format_RGB32);
@@ -129,8 +139,124 @@ TEST_F(Canvas, EveryKindOfChangeReachesTheScreenAsAFreshPaintWouldShowIt) {
         SCOPED_TRACE(s.name);
         s.change();
         settle();
-        EXPECT_EQ(onScreen(), fresh());
+        const QImage shown = onScreen(); // before the fresh paint overwrites it
+        EXPECT_EQ(shown, fresh());
     }
+}
+
+// A picture that tells every column and row apart, to see a shift by one pixel.
+QImage ramp(QSize size) {
+    QImage img(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) img.setPixel(x, y, qRgb(x % 256, (7 * y + x / 256 * 60) % 256, 255 - x % 256));
+    return img;
+}
+
+// A band whose picture moves within it (its offset) has its pixels moved in the window, and
+// only the strip that comes into view and what lies over it are painted; the screen shows what
+// a fresh paint shows, whatever else changes in the same frame.
+TEST_F(Canvas, AScrollingBandShowsWhatAFreshPaintShows) {
+    auto* band = new Sprite(canvas);
+    band->setPicture(ramp({260, 30}));
+    band->setGeometry(QRect(20, 60, 120, 30));
+    int offset = -30;
+    band->setOffset(QPoint(offset, 0));
+    auto* stone = new Sprite(canvas);
+    stone->setAutoSize(true);
+    stone->setPicture(ramp({16, 16}).mirrored(true, false));
+    stone->move(40, 65);
+    auto* ring = new Sprite(canvas); // see-through, over the band's edge
+    ring->setAutoSize(true);
+    ring->setTransparent(true);
+    QImage ringPicture = filled({20, 20}, Qt::black);
+    QPainter(&ringPicture).fillRect(QRect(4, 4, 12, 12), Qt::yellow);
+    ring->setPicture(ringPicture);
+    ring->move(130, 50);
+    // Over the whole band, drawing only beneath it (as the aiming guide's marks do).
+    struct Marks : Sprite {
+        using Sprite::Sprite;
+        QRect drawnArea() const override { return QRect(10, 95, 150, 20); }
+        bool covers(const QRect&) const override { return false; }
+        void paint(QPainter& p, const QRect&) const override { p.fillRect(drawnArea(), Qt::white); }
+    };
+    auto* marks = new Marks(canvas);
+    marks->setGeometry(QRect(10, 40, 150, 80));
+    ring->raise();
+    settle();
+
+    // The canvas's paints, to see how much a step costs.
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    canvas.installEventFilter(&painted);
+
+    const auto step = [&](int by) {
+        offset += by;
+        band->setOffset(QPoint(offset, 0));
+    };
+    // Changes that come later than a frame's own changes wait for the next frame.
+    const auto later = [] { QThread::msleep(3); };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"a step", [&] { step(-1); }},
+        {"two steps in a frame", [&] { step(-1); later(); step(-1); }},
+        {"the stone moves in the same frame, before", [&] { stone->move(46, 65); step(-1); }},
+        {"the stone moves in the same frame, after", [&] { step(-1); stone->move(52, 66); }},
+        {"the stone moves while the step waits", [&] { stone->move(58, 66); later(); step(-1); stone->move(64, 66); }},
+        {"back by many", [&] { step(30); }},
+        {"the stone half over the band's edge", [&] { stone->move(12, 82); step(-2); }},
+        {"the see-through one changes", [&] {
+             step(-1);
+             QPainter(&ring->picture()).fillRect(QRect(0, 10, 20, 3), Qt::blue);
+             ring->pictureChanged(QRect(0, 10, 20, 3));
+         }},
+        {"the stone hidden", [&] { stone->hide(); step(-3); }},
+        {"a step down", [&] { band->setOffset(QPoint(offset, -2)); }},
+        {"back up", [&] { band->setOffset(QPoint(offset, 0)); }},
+        {"as far as the band is wide", [&] { step(-125); }},
+        {"its picture no longer covers it", [&] { step(-10); }},
+        {"covering it again", [&] { step(20); }},
+        {"moved and stepped", [&] { band->move(24, 60); step(1); }},
+        {"a step while the band is hidden", [&] { band->hide(); step(-1); later(); band->show(); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        settle();
+        EXPECT_FALSE(canvas.hasPendingScroll());
+        const QImage shown = onScreen(); // before the fresh paint overwrites it
+        EXPECT_EQ(shown, fresh());
+    }
+
+    // A step alone paints the strip that came into view and what the sprites over the band draw
+    // there, where
+    // the window's pixels can be moved exactly.
+    stone->show();
+    stone->move(60, 65);
+    settle();
+    painted.region = QRegion();
+    step(-1);
+    settle();
+    const qreal ratio = canvas.devicePixelRatioF();
+    if (ratio >= 1.0 && ratio == std::round(ratio)) {
+        QRegion expected(QRect(band->x() + band->width() - 1, band->y(), 1, band->height()));
+        for (const Sprite* over : {stone, ring}) { // where it is and where its pixels were carried
+            const QRect part = over->geometry() & band->geometry();
+            expected += QRegion(part) + QRegion(part.translated(-1, 0) & band->geometry());
+        }
+        EXPECT_EQ(painted.region, expected);
+    } else {
+        EXPECT_TRUE((QRegion(band->geometry()) - painted.region).isEmpty()) << "painted again";
+    }
+    canvas.removeEventFilter(&painted);
+    const QImage shown = onScreen(); // before the fresh paint overwrites it
+    EXPECT_EQ(shown, fresh());
 }
 
 TEST_F(Canvas, ChangesWhileTheCanvasIsHiddenWaitForNothing) {
@@ -143,7 +269,8 @@ TEST_F(Canvas, ChangesWhileTheCanvasIsHiddenWaitForNothing) {
     EXPECT_FALSE(canvas.hasPending());
     canvas.show();
     settle();
-    EXPECT_EQ(onScreen(), fresh());
+    const QImage shown = onScreen(); // before the fresh paint overwrites it
+    EXPECT_EQ(shown, fresh());
 }
 
 TEST_F(Canvas, APictureForADenserScreenShowsAtItsLogicalSize) {
