@@ -126,8 +126,7 @@ def hand_over(x, weston, proc, start, presses=3, wait=10.0):
     focus and the start screen is its only window: Enter pressed again and again goes nowhere.
     So while the start screen stands alone, still waiting, a click on its plain background (where
     the program does nothing but let the system move the window, which a click without a motion
-    leaves in place) lets weston activate it, and Enter is pressed again. The first Enter comes
-    after such a click too, as a person clicks a window to type into it. The gaps are long: a key
+    leaves in place) lets weston activate it, and Enter is pressed again. The gaps are long: a key
     the program got opens the game screen long before the next one, which would start a game."""
     output = weston.x11_window()
     rect = None
@@ -138,10 +137,10 @@ def hand_over(x, weston, proc, start, presses=3, wait=10.0):
                                   10.0, 0.05)
             print(f"     after {wait:.0f} s the start screen still waits (the X focus "
                   f"{'on' if focused else 'not on'} weston's output): a click on it, Enter again", flush=True)
-        x.run("xdotool", "mousemove", str(start[0] + 40), str(start[1] + 250), "click", "1")
-        # Weston draws its pointer into its pictures: back into the output's corner.
-        x.run("xdotool", "mousemove", str(OUTPUT_W - 2), str(OUTPUT_H - 2))
-        time.sleep(0.5)
+            x.run("xdotool", "mousemove", str(start[0] + 40), str(start[1] + 250), "click", "1")
+            # Weston draws its pointer into its pictures: back into the output's corner.
+            x.run("xdotool", "mousemove", str(OUTPUT_W - 2), str(OUTPUT_H - 2))
+            time.sleep(0.5)
         x.run("xdotool", "key", "Return")
         rect = xs.wait_for(lambda: weston.window(proc.pid, GAME_SIZE), wait, 0.1)
         if rect or proc.poll() is not None or not weston.window(proc.pid, START_SIZE):
