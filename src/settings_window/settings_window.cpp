@@ -1,6 +1,7 @@
 #include "settings_window/settings_window.h"
 
 #include "game/pictures.h"
+#include "gamepad/gamepad.h"
 #include "overlay/plate.h"
 #include "platform/device_scale.h"
 #include "platform/services.h"
@@ -255,6 +256,7 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     labelled(QT_TRANSLATE_NOOP("Settings", "Name"), name);
     askBeforeQuit = new QCheckBox(QCoreApplication::translate("Settings", "Vor dem Beenden eines Spiels nachfragen"), this);
     general->addWidget(askBeforeQuit, row++, 0, 1, 2);
+    const int gamepadRow = gamepad::builtIn() ? row++ : -1;
     general->setRowStretch(row, 1);
 
     auto* keysHeading = new QLabel(QCoreApplication::translate("Settings", "Tasten im Spielfenster"), this);
@@ -277,6 +279,14 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     keyGrid->addWidget(defaultKeys, keyRow, 1);
 
     closeButton = new QPushButton(QCoreApplication::translate("Settings", "Schließen"), this);
+    // The gamepad's switch last in the keyboard's order (the keys before it stay where they were).
+    if (gamepadRow >= 0) {
+        gamepad = new QCheckBox(QCoreApplication::translate("Settings", "Gamepad benutzen"), this);
+        general->addWidget(gamepad, gamepadRow, 0, 1, 2);
+        connect(gamepad, &QCheckBox::toggled, this, [this](bool on) {
+            if (!loading_) prefs_.setBoolean(QString::fromLatin1(gamepad::kSetting), on);
+        });
+    }
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(closeButton);
@@ -364,6 +374,7 @@ void SettingsWindow::load() {
     name->setPlaceholderText(target_.loginName());
     name->setText(stored);
     askBeforeQuit->setChecked(prefs_.boolean(QString::fromLatin1(kAskBeforeQuit), false));
+    if (gamepad) gamepad->setChecked(prefs_.boolean(QString::fromLatin1(gamepad::kSetting), true));
     showKeys();
     loading_ = false;
 }

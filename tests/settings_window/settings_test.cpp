@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "aiming/aiming.h"
 #include "calm/calm.h"
+#include "gamepad/gamepad.h"
 #include "preferences/preferences.h"
 #include "quit_guard/quit_guard.h"
 #include "settings_window/settings_window.h"
@@ -86,6 +87,11 @@ TEST_F(SettingsTest, EachChangeAppliesAtOnceAndIsKept) {
     EXPECT_EQ(g.playerName(), QStringLiteral("Ada"));
     w.askBeforeQuit->setChecked(true);
     EXPECT_TRUE(app->quitGuard().on());
+    // The gamepad is on until turned off.
+    if (w.gamepad) {
+        EXPECT_TRUE(w.gamepad->isChecked());
+        w.gamepad->setChecked(false);
+    }
     w.language->setCurrentIndex(2);
     ASSERT_TRUE(prefs->flush());
 
@@ -98,6 +104,9 @@ TEST_F(SettingsTest, EachChangeAppliesAtOnceAndIsKept) {
     EXPECT_EQ(settings::storedName(again), QStringLiteral("Ada"));
     EXPECT_TRUE(again.boolean(QString::fromLatin1(settings::kAskBeforeQuit), false));
     EXPECT_EQ(again.string(QString::fromLatin1(settings::kLanguage)), QStringLiteral("en"));
+    if (w.gamepad) {
+        EXPECT_FALSE(again.boolean(QString::fromLatin1(gamepad::kSetting), true));
+    }
 
     // The name a result is entered under.
     g.startClick();
