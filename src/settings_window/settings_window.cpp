@@ -60,11 +60,14 @@ QString gameStyle() {
 QPalette gamePalette(QPalette p) {
     const QColor text = toQColor(overlay::kText), title = toQColor(overlay::kTitle);
     const QColor dark = toQColor(overlay::kDark), light = toQColor(overlay::kLight);
+    // The fields and the check boxes' squares darker than the plate, as the board is: the plate's
+    // own dark green hardly set them off.
+    const QColor field = dark.darker(150);
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(group, QPalette::Window, toQColor(overlay::kPlate));
         p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::Base, dark);
-        p.setColor(group, QPalette::AlternateBase, dark);
+        p.setColor(group, QPalette::Base, field);
+        p.setColor(group, QPalette::AlternateBase, field);
         p.setColor(group, QPalette::Text, text);
         p.setColor(group, QPalette::Button, dark);
         p.setColor(group, QPalette::ButtonText, text);
@@ -74,6 +77,12 @@ QPalette gamePalette(QPalette p) {
         p.setColor(group, QPalette::Light, light);
         p.setColor(group, QPalette::Dark, dark);
     }
+    // A control that cannot act now: on the same plate, its words dimmed.
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
+                            QPalette::Light, QPalette::Dark})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, light);
     return p;
 }
 

@@ -65,6 +65,30 @@ TEST_F(SettingsTest, OOpensItWhenNoGameRuns) {
     EXPECT_FALSE(app->keysPanel(keys::Screen::Game).isOpen());
 }
 
+TEST_F(SettingsTest, TheFullScreenSwitchActsOnTheGameScreenOnlyAndTheSizeIsKeptForTheNextStart) {
+    // Over the start screen the switch cannot act: the game screen is not there yet.
+    start();
+    app->usePreferences(*prefs);
+    run(400);
+    app->openSettings();
+    EXPECT_FALSE(window().fullScreen->isEnabled());
+    window().close();
+    handOver();
+    app->openSettings();
+    auto& w = window();
+    ASSERT_TRUE(w.fullScreen->isEnabled());
+    w.fullScreen->setChecked(true);
+    EXPECT_TRUE(app->fullScreen().on());
+    w.fullScreen->setChecked(false);
+    EXPECT_FALSE(app->fullScreen().on());
+    EXPECT_EQ(prefs->string(QString::fromLatin1(settings::kSize)), QString()) << "fit to screen until chosen";
+    w.sizes->setCurrentIndex(w.sizes->findData(QStringLiteral("150")));
+    EXPECT_EQ(prefs->string(QString::fromLatin1(settings::kSize)), QStringLiteral("150"));
+    EXPECT_EQ(settings::storedSize(*prefs), 150);
+    prefs->setString(QString::fromLatin1(settings::kSize), QStringLiteral("175"));
+    EXPECT_EQ(settings::storedSize(*prefs), 0) << "a size not offered is fit to screen";
+}
+
 TEST_F(SettingsTest, EachChangeAppliesAtOnceAndIsKept) {
     begin();
     app->openSettings();
