@@ -6,6 +6,7 @@ KADRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages needed to build and run the game.
 KADRO_BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev libqt6multimedia6 libxcb1-dev libxcb-xkb-dev
+  libsdl2-dev
   libqt6sql6-sqlite
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n

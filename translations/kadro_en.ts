@@ -820,6 +820,50 @@ Try &apos;%1 --help&apos; for the options.</translation>
         <translation>A key of your own, this time only (say pause=Q).</translation>
     </message>
     <message>
+        <source>Kreuz</source>
+        <translation>Cross</translation>
+    </message>
+    <message>
+        <source>Kreis</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>Dreieck</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>Xbox-Taste</source>
+        <translation>Xbox button</translation>
+    </message>
+    <message>
+        <source>PS-Taste</source>
+        <translation>PS button</translation>
+    </message>
+    <message>
+        <source>HOME-Taste</source>
+        <translation>HOME button</translation>
+    </message>
+    <message>
+        <source>Steuerkreuz unten</source>
+        <translation>D-pad down</translation>
+    </message>
+    <message>
+        <source>Gamepad</source>
+        <translation>Gamepad</translation>
+    </message>
+    <message>
+        <source>Zeigt die Punkteliste oder schließt sie.</source>
+        <translation>Shows or closes the score list.</translation>
+    </message>
+    <message>
+        <source>A / Kreuz</source>
+        <translation>A / Cross</translation>
+    </message>
+    <message>
+        <source>B / Kreis</source>
+        <translation>B / Circle</translation>
+    </message>
+    <message>
         <source>Spielverlauf</source>
         <translation>Game history</translation>
     </message>
@@ -830,6 +874,26 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Beendet KALEIDROP sofort, ohne Abschiedston; im Vollbild verlässt Esc nur das Vollbild.</source>
         <translation>Quits KALEIDROP at once, without the farewell sound; in full screen Esc only leaves full screen.</translation>
+    </message>
+    <message>
+        <source>Y / Dreieck</source>
+        <translation>Y / Triangle</translation>
+    </message>
+    <message>
+        <source>Der Stein fällt (gedrückt halten).</source>
+        <translation>Drops the stone (hold it down).</translation>
+    </message>
+    <message>
+        <source>Startet, stoppt, schließt das Ergebnis.</source>
+        <translation>Starts, stops, closes the result.</translation>
+    </message>
+    <message>
+        <source>Schließt die Anzeige oder diese Tasten.</source>
+        <translation>Closes the panel or these keys.</translation>
+    </message>
+    <message>
+        <source>Pausiert das Spiel oder setzt es fort.</source>
+        <translation>Pauses the game or lets it go on.</translation>
     </message>
 </context>
 <context>
@@ -986,6 +1050,10 @@ Try &apos;%1 --help&apos; for the options.</translation>
     <message>
         <source>Vollbild (F11)</source>
         <translation>Full screen (F11)</translation>
+    </message>
+    <message>
+        <source>Gamepad benutzen</source>
+        <translation>Use a gamepad</translation>
     </message>
 </context>
 <context>

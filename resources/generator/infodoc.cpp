@@ -281,6 +281,8 @@ void shapeRow(Page& page, const Fonts& f, const Pictures& pics) {
 QList<QPair<QString, QString>> keyRows(keys::Screen screen) {
     QList<QPair<QString, QString>> rows;
     for (const keys::Binding& b : keys::bindings(screen)) rows.append({keys::keysText(b), keys::actionText(b)});
+    for (const keys::PadBinding& b : keys::padBindings(screen))
+        rows.append({QStringLiteral("%1: %2").arg(keys::padHeading(), keys::padButtonsText(b)), keys::padActionText(b)});
     return rows;
 }
 

@@ -22,6 +22,7 @@ App::App(Loop& loop, Sound& sound, DesktopServices& desktop, const QString& ini,
 App::~App() {
     shutdown();
     // Reverse order of creation.
+    gamepad_.reset();
     settings_.reset();
     hints_.reset();
     stats_.reset();
@@ -143,6 +144,14 @@ void App::start(std::uint32_t seed) {
     // In front of everything: the player's own keys stand for the default ones.
     keys::follow(*form1_, keys::Screen::Start, keyMap_);
     keys::follow(*form2_, keys::Screen::Game, keyMap_);
+    // The gamepads press the same keys, through all of the above.
+    gamepad_ = std::make_unique<gamepad::Gamepad>(
+        shared_.loop, gamepad::Screens{form1_.get(), form2_.get(), keysStart_, keysGame_, &keyMap_});
+    gamepad_->onChanged = [this] {
+        for (keys_panel::KeysPanel* p : {keysStart_, keysGame_})
+            if (p->isOpen()) p->update();
+    };
+    keysStart_->padFamily = keysGame_->padFamily = [this] { return gamepad_->family(); };
     // Full screen's F11 and Esc before the player's keys: neither can be given to an action.
     fullScreen_ = std::make_unique<fullscreen::FullScreen>(*form2_);
     fullScreen_->allowed = [this] {
@@ -257,6 +266,7 @@ void App::bringToFront() {
 
 void App::activationChanged(bool active) {
     active_ = active;
+    if (gamepad_) gamepad_->setActive(active);
     if (!form2_ || shutDown_ || endRequested_) return;
     if (active)
         form2_->Myactivate();
@@ -332,6 +342,7 @@ void App::saveList() {
 void App::shutdown() {
     if (shutDown_ || !started_) return;
     shutDown_ = true;
+    if (gamepad_) gamepad_->setOn(false);
     // The game screen first: it saves the list if it has been shown; before that the score
     // file only goes back to its stored form.
     if (form2_) {

@@ -8,6 +8,7 @@
 #include "game/shared.h"
 #include "game/tform2.h"
 #include "aiming/aiming.h"
+#include "gamepad/gamepad.h"
 #include "fullscreen/fullscreen.h"
 #include "key_map/key_map.h"
 #include "keys_panel/keys_panel.h"
@@ -72,6 +73,8 @@ public:
     keys::KeyMap& keyMap() { return keyMap_; }
     keys_panel::KeysPanel& keysPanel(keys::Screen s) { return s == keys::Screen::Game ? *keysGame_ : *keysStart_; }
     quit_guard::QuitGuard& quitGuard() { return *quitGuard_; }
+    // The gamepads (off until turned on; main does as the setting says).
+    gamepad::Gamepad& gamepad() { return *gamepad_; }
     // Full screen for the game screen (F11, the settings window).
     fullscreen::FullScreen& fullScreen() { return *fullScreen_; }
     // The settings file the settings window keeps its changes in (before the window first opens;
@@ -120,6 +123,7 @@ private:
     history::Recorder* history_ = nullptr;
     std::unique_ptr<history::StatsWindow> stats_;
     quit_guard::QuitGuard* quitGuard_ = nullptr; // belongs to the game screen
+    std::unique_ptr<gamepad::Gamepad> gamepad_;
     Preferences* prefs_ = nullptr;
     std::unique_ptr<Preferences> ownPrefs_; // when none was given
     std::unique_ptr<settings::Target> settingsTarget_;

@@ -4,6 +4,7 @@
 #include "accessibility/accessibility.h"
 #include "controls/farb_button.h"
 #include "app/app.h"
+#include "gamepad/test_pad.h"
 #include "app/quit_on_signal.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
@@ -420,6 +421,34 @@ int main(int argc, char** argv) {
             game.keyMap().assign(it.key().toLatin1().constData(), it.value());
         game.quitGuard().setOn(
             command.askBeforeQuit.value_or(preferences.boolean(QString::fromLatin1(settings::kAskBeforeQuit), false)));
+    }
+    // The gamepads, unless the player turned them off; the setting is followed when it changes.
+    {
+        const QString padKey = QString::fromLatin1(gamepad::kSetting);
+        const auto followPads = [&game, &preferences, padKey] {
+            if (!game.gamepad().setOn(preferences.boolean(padKey, true)))
+                printLine(stderr, QStringLiteral("kadro: gamepads: %1").arg(game.gamepad().pads().problem()));
+        };
+        if (gamepad::builtIn()) {
+            followPads();
+            QObject::connect(&preferences, &Preferences::changed, &app, [followPads, padKey](const QString& key) {
+                if (key == padKey) followPads();
+            });
+        }
+    }
+    // The end-to-end tests' virtual pad (nothing without the variable).
+    std::unique_ptr<gamepad::TestPad> testPad;
+    if (const QString script = qEnvironmentVariable(gamepad::kTestScriptVariable); !script.isEmpty()) {
+        QString why;
+        std::vector<gamepad::TestStep> steps = gamepad::parseTestScript(script, &why);
+        if (steps.empty() || !game.gamepad().isOn()) {
+            printLine(stderr, QStringLiteral("kadro: %1 ignored: %2")
+                                  .arg(QString::fromLatin1(gamepad::kTestScriptVariable),
+                                       why.isEmpty() ? QStringLiteral("no gamepads") : why));
+        } else {
+            testPad = std::make_unique<gamepad::TestPad>(loop, game.gamepad().pads(), std::move(steps));
+            testPad->start();
+        }
     }
     screensUp = true;
     describeForScreenReaders(game);

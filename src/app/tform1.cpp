@@ -9,17 +9,26 @@
 #include "game/rules.h"
 #include "game/tform2.h"
 #include "language/language.h"
+#include "platform/screen_cursor.h"
 #include "platform/sharp.h"
 #include "resources/assets.h"
 #include "shapes/shapes.h"
 #include "window/borderless.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileInfo>
 
 namespace kadro {
 
 namespace {
+
+// The device pixels a pixel the cursors are shown at: the program's scale on its screen.
+qreal cursorRatio() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->devicePixelRatio() : 1.0;
+}
 
 constexpr int kWidth = 594, kHeight = 407;
 constexpr TColor kVersionColour = 0x5D5D5D, kVersionGrey = 0x808080, kGreyButton = 0x8B8B8B;
@@ -177,7 +186,8 @@ void TForm1::FormCreate() {
     const std::pair<int, const char*> colourCursors[] = {{100, "blue"}, {99, "black"}, {98, "green"},
                                                         {97, "red"},   {96, "yellow"}, {95, "lila"}};
     for (const auto& [number, name] : colourCursors)
-        sh.cursors.set(number, assets::cursor(QString::fromLatin1(name), sharp::twinsWanted()));
+        sh.cursors.set(number, atScreenScale(assets::cursor(QString::fromLatin1(name), sharp::twinsWanted()),
+                                             sharp::twinsWanted() ? 2.0 : 1.0, cursorRatio()));
     const CursorTable& cur = sh.cursors;
     setCursor(cur.get(97));
     for (QWidget* w : std::initializer_list<QWidget*>{hig, Label1, Label2, Image2, Image3, Image4, grauco, noton, notok})
@@ -215,7 +225,7 @@ void TForm1::lad(const QByteArray& ani) {
         if (!acon || acon->steps() == 0) return std::nullopt;
         CursorAnimation a;
         for (int i = 0; i < acon->steps(); ++i) {
-            a.frames.append(assets::frameCursor(*acon, i));
+            a.frames.append(atScreenScale(assets::frameCursor(*acon, i), sharp::twinsWanted() ? 2.0 : 1.0, cursorRatio()));
             a.ms.append(acon->stepMs(i));
         }
         return a;

@@ -81,6 +81,8 @@ void TForm2::FormKeyUp(int key) {
     }
 }
 
+bool TForm2::newGameOffered() const { return start->words().value(0) == tr("Neu"); }
+
 void TForm2::dreieckMouseDown() {
     if (lauf && !view) {
         dreieck->move(dreieck->x() + 2, dreieck->y() + 2);

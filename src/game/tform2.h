@@ -225,6 +225,8 @@ public:
     int secondsLeft() const { return value; }
     bool running() const { return lauf; }
     bool paused() const { return nona; }
+    // The start button offers a new game ("Neu", the key N) rather than a start (S).
+    bool newGameOffered() const;
     bool clockMinutes() const { return anz; }
     void setClockMinutes(bool on) { anz = on; }
     QString clockCaption() const;

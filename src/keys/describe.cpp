@@ -33,6 +33,11 @@ QString roff(const QString& text) {
     return out;
 }
 
+// A gamepad's buttons as the documents name them: "Gamepad: Start or A/Cross".
+QString padKeys(const keys::PadBinding& b) {
+    return QStringLiteral("%1: %2").arg(keys::padHeading(), keys::padButtonsText(b));
+}
+
 QString manOptions(const QStringList& languages) {
     QString out;
     for (const keys::Option& o : keys::options()) {
@@ -49,6 +54,8 @@ QString manKeys() {
             out += QStringLiteral(".TP\n%1 \"%2\"\n%3\n")
                        .arg(b.keys.isEmpty() ? QStringLiteral(".I") : QStringLiteral(".B"), roff(keys::keysText(b)),
                             roff(keys::actionText(b)));
+        for (const keys::PadBinding& b : keys::padBindings(screen))
+            out += QStringLiteral(".TP\n.B \"%1\"\n%2\n").arg(roff(padKeys(b)), roff(keys::padActionText(b)));
     }
     return out;
 }
@@ -61,6 +68,8 @@ QString markdown() {
                         keys::translated("Keys", QT_TRANSLATE_NOOP("Keys", "Aktion")));
         for (const keys::Binding& b : keys::bindings(screen))
             out += QStringLiteral("| %1 | %2 |\n").arg(keys::keysText(b), keys::actionText(b));
+        for (const keys::PadBinding& b : keys::padBindings(screen))
+            out += QStringLiteral("| %1 | %2 |\n").arg(padKeys(b), keys::padActionText(b));
         if (screen == keys::Screen::Start) out += QLatin1Char('\n');
     }
     return out;

@@ -150,6 +150,84 @@ QString actionText(const Binding& b) {
     return say(b.text);
 }
 
+const QList<PadBinding>& padBindings() {
+    using B = PadButton;
+    static const QList<PadBinding> all = {
+        {Screen::Start, {B::Start, B::South}, false, QT_TRANSLATE_NOOP("Keys", "„Weiter“: öffnet das Spielfenster.")},
+        {Screen::Start, {B::Back}, false, QT_TRANSLATE_NOOP("Keys", "„Abbruch“: beendet KALEIDROP.")},
+        {Screen::Game, {B::South, B::DpadDown}, true,
+         QT_TRANSLATE_NOOP("Keys", "Der Stein fällt (gedrückt halten).")},
+        {Screen::Game, {B::Start}, false,
+         QT_TRANSLATE_NOOP("Keys", "Startet, stoppt, schließt das Ergebnis.")},
+        {Screen::Game, {B::Back}, false, QT_TRANSLATE_NOOP("Keys", "Zeigt die Punkteliste oder schließt sie.")},
+        {Screen::Game, {B::East}, false,
+         QT_TRANSLATE_NOOP("Keys", "Schließt die Anzeige oder diese Tasten.")},
+        {Screen::Game, {B::Guide, B::North}, false,
+         QT_TRANSLATE_NOOP("Keys", "Pausiert das Spiel oder setzt es fort.")},
+    };
+    return all;
+}
+
+QList<PadBinding> padBindings(Screen screen) {
+    QList<PadBinding> out;
+    for (const PadBinding& b : padBindings())
+        if (b.screen == screen) out << b;
+    return out;
+}
+
+QString padButtonName(PadButton button, PadFamily family) {
+    using B = PadButton;
+    using F = PadFamily;
+    switch (button) {
+    case B::South:
+        return family == F::Xbox          ? QStringLiteral("A")
+               : family == F::PlayStation ? say(QT_TRANSLATE_NOOP("Keys", "Kreuz"))
+               : family == F::Nintendo    ? QStringLiteral("B")
+                                          : say(QT_TRANSLATE_NOOP("Keys", "A / Kreuz"));
+    case B::East:
+        return family == F::Xbox          ? QStringLiteral("B")
+               : family == F::PlayStation ? say(QT_TRANSLATE_NOOP("Keys", "Kreis"))
+               : family == F::Nintendo    ? QStringLiteral("A")
+                                          : say(QT_TRANSLATE_NOOP("Keys", "B / Kreis"));
+    case B::North:
+        return family == F::Xbox          ? QStringLiteral("Y")
+               : family == F::PlayStation ? say(QT_TRANSLATE_NOOP("Keys", "Dreieck"))
+               : family == F::Nintendo    ? QStringLiteral("X")
+                                          : say(QT_TRANSLATE_NOOP("Keys", "Y / Dreieck"));
+    case B::Back:
+        return family == F::Xbox          ? QStringLiteral("Back")
+               : family == F::PlayStation ? QStringLiteral("Share")
+               : family == F::Nintendo    ? QString(QChar(0x2212)) // the minus sign
+                                          : QStringLiteral("Back / Select");
+    case B::Guide:
+        return family == F::Xbox          ? say(QT_TRANSLATE_NOOP("Keys", "Xbox-Taste"))
+               : family == F::PlayStation ? say(QT_TRANSLATE_NOOP("Keys", "PS-Taste"))
+               : family == F::Nintendo    ? say(QT_TRANSLATE_NOOP("Keys", "HOME-Taste"))
+                                          : QStringLiteral("Guide");
+    case B::Start:
+        return family == F::PlayStation ? QStringLiteral("Options")
+               : family == F::Nintendo  ? QStringLiteral("+")
+                                        : QStringLiteral("Start");
+    case B::DpadDown: return say(QT_TRANSLATE_NOOP("Keys", "Steuerkreuz unten"));
+    }
+    return {};
+}
+
+QString padButtonsText(const PadBinding& b, PadFamily family) {
+    QString text;
+    for (qsizetype i = 0; i < b.buttons.size(); ++i) {
+        const QString name = padButtonName(b.buttons.at(i), family);
+        text = i == 0 ? name
+               : i + 1 == b.buttons.size() ? say(QT_TRANSLATE_NOOP("Keys", "%1 oder %2")).arg(text, name)
+                                           : QStringLiteral("%1, %2").arg(text, name);
+    }
+    return text; // a held button's text says so
+}
+
+QString padActionText(const PadBinding& b) { return say(b.text); }
+
+QString padHeading() { return say(QT_TRANSLATE_NOOP("Keys", "Gamepad")); }
+
 const QList<Option>& options() {
     static const QList<Option> all = {
         {{QStringLiteral("h"), QStringLiteral("help")}, nullptr,

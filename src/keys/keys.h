@@ -44,6 +44,29 @@ QString keysText(const Binding& b);
 // What the binding does, in the language spoken.
 QString actionText(const Binding& b);
 
+// A gamepad's buttons, by where they sit (the south button is A on one pad, the cross on another).
+enum class PadButton { South, East, North, Back, Guide, Start, DpadDown };
+// How a family of pads labels its buttons; Generic names both common labels.
+enum class PadFamily { Generic, Xbox, PlayStation, Nintendo };
+
+// What a pad's buttons do on a screen: the buttons, whether they act while held, the text.
+struct PadBinding {
+    Screen screen;
+    QList<PadButton> buttons;
+    bool held;
+    const char* text; // German source text, context "Keys"
+};
+const QList<PadBinding>& padBindings();
+QList<PadBinding> padBindings(Screen screen);
+// A button's name as a pad of that family labels it, in the language spoken ("A", "Kreuz").
+QString padButtonName(PadButton button, PadFamily family);
+// The buttons of a pad binding as the documents name them ("Start oder A/Kreuz"); a held one's
+// action text says that it acts while held.
+QString padButtonsText(const PadBinding& b, PadFamily family = PadFamily::Generic);
+QString padActionText(const PadBinding& b);
+// The heading of the gamepad's part in every document: "Gamepad".
+QString padHeading();
+
 struct Option {
     QStringList names;    // "h", "help": one letter for a short form
     const char* value;    // the value's name (German source, context "Keys"), nullptr when none

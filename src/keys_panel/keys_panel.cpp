@@ -25,7 +25,8 @@ QRect room(keys::Screen screen, QSize s) {
     return QRect(9, 9, s.width() - 18, s.height() - 18);
 }
 
-std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap& map, QSize panel, bool* fits) {
+std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap& map, QSize panel, bool* fits,
+                                        keys::PadFamily family) {
     const QRect inner = QRect(QPoint(), panel).adjusted(overlay::kFrame + kPadding, overlay::kFrame + 6,
                                                         -overlay::kFrame - kPadding, -overlay::kFrame - 6);
     const bool small = screen == keys::Screen::Start;
@@ -34,19 +35,33 @@ std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap&
     std::vector<overlay::PlacedText> out;
     const int headingHeight = QFontMetrics(heading).height() + 4;
     out.push_back({kContext, kHeading, heading, QRect(inner.left(), inner.top(), inner.width(), headingHeight)});
-    const int keyWidth = inner.width() / 3 - kGap;
-    const QFontMetrics km(keyFont), wm(wordFont);
+    int keyWidth = inner.width() / 3 - kGap;
+    QFont rowKeys = keyFont, rowWords = wordFont;
     int y = inner.top() + headingHeight + (small ? 2 : 4);
-    for (const keys::Binding& b : keys::bindings(screen)) {
-        const QString k = keys::keysText(map.binding(b));
+    int rowGap = small ? 1 : 3;
+    const auto row = [&](const QString& k, const char* text) {
+        const QFontMetrics km(rowKeys), wm(rowWords);
         const QRect keyRoom(inner.left(), y, keyWidth, 0), wordRoom(inner.left() + keyWidth + kGap, y,
                                                                     inner.width() - keyWidth - kGap, 0);
         const int kh = km.boundingRect(keyRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, k).height();
-        const int wh = wm.boundingRect(wordRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, keys::actionText(b)).height();
+        const int wh = wm.boundingRect(wordRoom.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, words(text)).height();
         const int h = std::max(kh, wh);
-        out.push_back({kContext, nullptr, keyFont, QRect(keyRoom.topLeft(), QSize(keyRoom.width(), h)), {}, true, k});
-        out.push_back({kContext, b.text, wordFont, QRect(wordRoom.topLeft(), QSize(wordRoom.width(), h)), {}, true});
-        y += h + (small ? 1 : 3);
+        out.push_back({kContext, nullptr, rowKeys, QRect(keyRoom.topLeft(), QSize(keyRoom.width(), h)), {}, true, k});
+        out.push_back({kContext, text, rowWords, QRect(wordRoom.topLeft(), QSize(wordRoom.width(), h)), {}, true});
+        y += h + rowGap;
+    };
+    for (const keys::Binding& b : keys::bindings(screen)) row(keys::keysText(map.binding(b)), b.text);
+    // The gamepad's buttons beneath, under a heading in the keys' column.
+    const QList<keys::PadBinding> pad = keys::padBindings(screen);
+    if (!pad.isEmpty()) {
+        // A size smaller than the keys', so that both fit on the game screen in either language.
+        rowKeys = rowWords = pictures::rounded(14);
+        rowGap = 0;
+        keyWidth = inner.width() * 9 / 20 - kGap; // the buttons' names are longer than the keys'
+        const int h = QFontMetrics(rowKeys).height();
+        out.push_back({kContext, nullptr, rowKeys, QRect(inner.left(), y, keyWidth, h), {}, false, keys::padHeading()});
+        y += h;
+        for (const keys::PadBinding& b : pad) row(keys::padButtonsText(b, family), b.text);
     }
     const int closingHeight = QFontMetrics(wordFont).height();
     out.push_back({kContext, kClosing, wordFont, QRect(inner.left(), inner.bottom() - closingHeight + 1, inner.width(),
@@ -77,6 +92,9 @@ QString KeysPanel::spoken() const {
     QStringList lines;
     for (const keys::Binding& b : keys::bindings(which_))
         lines << QStringLiteral("%1: %2").arg(keys::keysText(map_.binding(b)), keys::actionText(b));
+    const keys::PadFamily family = padFamily ? padFamily() : keys::PadFamily::Generic;
+    for (const keys::PadBinding& b : keys::padBindings(which_))
+        lines << QStringLiteral("%1 %2: %3").arg(keys::padHeading(), keys::padButtonsText(b, family), keys::padActionText(b));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -126,11 +144,12 @@ bool KeysPanel::keyPress(QChar c) {
 }
 
 void KeysPanel::paintContent(QPainter& p) {
-    const auto texts = keys_panel::layout(which_, map_, size());
+    const auto texts =
+        keys_panel::layout(which_, map_, size(), nullptr, padFamily ? padFamily() : keys::PadFamily::Generic);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const overlay::PlacedText& t = texts[i];
         const bool heading = i == 0, last = i + 1 == texts.size();
-        const bool keyColumn = !heading && !last && i % 2 == 1;
+        const bool keyColumn = !heading && !last && !t.source; // the keys' and the buttons' names
         const int flags = heading || last ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignTop) | int(Qt::TextWordWrap);
         overlay::paintText(p, t.room, t.words(), t.font,
                            heading ? overlay::kTitle : keyColumn ? overlay::kMarked : overlay::kText, flags);

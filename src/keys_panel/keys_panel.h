@@ -16,8 +16,10 @@ class Form;
 namespace keys_panel {
 
 // The panel's texts in their rooms for a panel of that size: the heading, then each action's
-// keys and its words (wrapped within their column). fits: false when they do not all fit.
-std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap& map, QSize panel, bool* fits = nullptr);
+// keys and its words (wrapped within their column), then the gamepad's buttons as a pad of that
+// family names them. fits: false when they do not all fit.
+std::vector<overlay::PlacedText> layout(keys::Screen screen, const keys::KeyMap& map, QSize panel, bool* fits = nullptr,
+                                        keys::PadFamily family = keys::PadFamily::Generic);
 // Where the panel lies on a screen of that size.
 QRect room(keys::Screen screen, QSize screenSize);
 
@@ -37,6 +39,8 @@ public:
     std::function<void()> onSettings;
     // The panel's words for a screen reader: every key and what it does.
     QString spoken() const;
+    // How the pad connected names its buttons (unset: both common names).
+    std::function<keys::PadFamily()> padFamily;
 
 protected:
     void paintContent(QPainter& p) override;

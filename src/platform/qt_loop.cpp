@@ -173,14 +173,23 @@ QtLoop::~QtLoop() = default;
 
 void QtLoop::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+void QtLoop::waitNested(int ms, QEventLoop::ProcessEventsFlags flags) {
+    // Windows' timers count their own milliseconds and may end a wait up to one early by the
+    // loop's clock: what is left is waited for again, so a wait is never shorter than asked.
+    const qint64 until = clock_.elapsed() + ms;
+    for (qint64 left = ms; left > 0; left = until - clock_.elapsed()) {
+        QEventLoop nested;
+        QTimer::singleShot(int(left), Qt::PreciseTimer, &nested, &QEventLoop::quit);
+        nested.exec(flags);
+    }
+}
+
 void QtLoop::pause(int ms) {
     if (ms <= 0) {
         processMessages();
         return;
     }
-    QEventLoop nested;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &nested, &QEventLoop::quit);
-    nested.exec(QEventLoop::AllEvents);
+    waitNested(ms, QEventLoop::AllEvents);
 }
 
 void QtLoop::block(int ms) {
@@ -188,9 +197,7 @@ void QtLoop::block(int ms) {
     // Sleep in a nested loop that takes no input and lets no game timer run: the thread
     // must stay alive for the audio output, but nothing of the game may happen meanwhile.
     ++blockDepth_;
-    QEventLoop nested;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &nested, &QEventLoop::quit);
-    nested.exec(QEventLoop::ExcludeUserInputEvents);
+    waitNested(ms, QEventLoop::ExcludeUserInputEvents);
     --blockDepth_;
     // The code that blocked goes on first, as if no time had passed for it; what fell due
     // meanwhile runs when the loop next gets control, as the virtual loop does it.

@@ -3,6 +3,7 @@
 // window system's poll until something is due; nothing spins.
 #include "loop.h"
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
     qint64 beatFor(qint64 due) const;
 
 private:
+    // Runs a nested event loop with these flags until ms have passed by the loop's clock.
+    void waitNested(int ms, QEventLoop::ProcessEventsFlags flags);
     void releaseHeld();
     void onBeat();
 

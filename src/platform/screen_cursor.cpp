@@ -1,8 +1,20 @@
 #include "platform/screen_cursor.h"
 
 #include <QGuiApplication>
+#include <QPixmap>
+#include <cmath>
 
 namespace kadro {
+
+QCursor atScreenScale(const QCursor& c, qreal drawnAt, qreal ratio) {
+    const QPixmap picture = c.pixmap();
+    if (picture.isNull() || drawnAt <= 0 || ratio <= 1.0 || std::abs(ratio - drawnAt) < 1e-6) return c;
+    const qreal f = ratio / drawnAt;
+    const QSize size(std::max(1, int(std::lround(picture.width() * f))), std::max(1, int(std::lround(picture.height() * f))));
+    const QPoint hot = c.hotSpot();
+    return QCursor(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), int(std::lround(hot.x() * f)),
+                   int(std::lround(hot.y() * f)));
+}
 
 ScreenCursor::ScreenCursor(Loop& loop) : loop_(loop), timer_(std::make_unique<Timer>(loop, 0, [this] { next(); })) {}
 

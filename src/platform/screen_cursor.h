@@ -8,6 +8,12 @@
 
 namespace kadro {
 
+// A cursor drawn at drawnAt device pixels a pixel (1, or 2 for a twin) shown on a screen of ratio
+// device pixels a pixel: the window system shows a cursor's picture pixel for pixel, so between
+// whole ratios above 1 (a chosen size of 125 %) the picture is resampled once to the screen's
+// scale, its hot spot with it. Elsewhere it stays as it is.
+QCursor atScreenScale(const QCursor& c, qreal drawnAt, qreal ratio);
+
 class ScreenCursor {
 public:
     explicit ScreenCursor(Loop& loop);

@@ -78,10 +78,20 @@ void skipTaskbar(QWidget& window) {
 
 int widenSendBuffer(int) { return 0; }
 
-// No X server to ask (x11_window.h): the keys repeat as Windows sends them, and the keys down
-// are not known.
+// Windows marks a held key's repeats itself (Qt's isAutoRepeat), so there is nothing to ask.
 bool reportRealReleasesOnly() { return false; }
-std::optional<QSet<quint32>> keysDown() { return std::nullopt; }
+
+std::optional<QSet<quint32>> keysDown() {
+    // The codes are those Qt gives as a key event's native scan code: the scan code, with 0x100
+    // for the extended keys (the arrows, the right-hand Ctrl and Alt...).
+    QSet<quint32> down;
+    for (quint32 code = 1; code < 0x200; ++code) {
+        const UINT scan = (code & 0x100) ? (0xE000u | (code & 0xFFu)) : code;
+        const UINT vk = ::MapVirtualKeyW(scan, MAPVK_VSC_TO_VK_EX);
+        if (vk != 0 && (::GetAsyncKeyState(static_cast<int>(vk)) & 0x8000)) down.insert(code);
+    }
+    return down;
+}
 
 } // namespace kadro::x11
 #endif

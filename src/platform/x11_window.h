@@ -2,8 +2,8 @@
 // What the program tells the X server beyond what Qt tells it: for a top-level window the colour
 // the server fills newly exposed parts with, and that the window has no task-bar entry of its
 // own; for the connection a larger send buffer. All do nothing on other window systems, and
-// where the program was built without the X headers (libxcb1-dev). On Windows the first two are
-// done the Windows way (windows_window.cpp).
+// where the program was built without the X headers (libxcb1-dev). On Windows the window's
+// background, the task bar and the keys held down are done the Windows way (windows_window.cpp).
 #include "platform/colour.h"
 
 #include <QSet>

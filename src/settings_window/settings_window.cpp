@@ -1,6 +1,7 @@
 #include "settings_window/settings_window.h"
 
 #include "game/pictures.h"
+#include "gamepad/gamepad.h"
 #include "overlay/plate.h"
 #include "platform/device_scale.h"
 #include "platform/services.h"
@@ -59,11 +60,14 @@ QString gameStyle() {
 QPalette gamePalette(QPalette p) {
     const QColor text = toQColor(overlay::kText), title = toQColor(overlay::kTitle);
     const QColor dark = toQColor(overlay::kDark), light = toQColor(overlay::kLight);
+    // The fields and the check boxes' squares darker than the plate, as the board is: the plate's
+    // own dark green hardly set them off.
+    const QColor field = dark.darker(150);
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(group, QPalette::Window, toQColor(overlay::kPlate));
         p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::Base, dark);
-        p.setColor(group, QPalette::AlternateBase, dark);
+        p.setColor(group, QPalette::Base, field);
+        p.setColor(group, QPalette::AlternateBase, field);
         p.setColor(group, QPalette::Text, text);
         p.setColor(group, QPalette::Button, dark);
         p.setColor(group, QPalette::ButtonText, text);
@@ -73,6 +77,12 @@ QPalette gamePalette(QPalette p) {
         p.setColor(group, QPalette::Light, light);
         p.setColor(group, QPalette::Dark, dark);
     }
+    // A control that cannot act now: on the same plate, its words dimmed.
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
+                            QPalette::Light, QPalette::Dark})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, light);
     return p;
 }
 
@@ -255,6 +265,7 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     labelled(QT_TRANSLATE_NOOP("Settings", "Name"), name);
     askBeforeQuit = new QCheckBox(QCoreApplication::translate("Settings", "Vor dem Beenden eines Spiels nachfragen"), this);
     general->addWidget(askBeforeQuit, row++, 0, 1, 2);
+    const int gamepadRow = gamepad::builtIn() ? row++ : -1;
     general->setRowStretch(row, 1);
 
     auto* keysHeading = new QLabel(QCoreApplication::translate("Settings", "Tasten im Spielfenster"), this);
@@ -277,6 +288,14 @@ SettingsWindow::SettingsWindow(Preferences& prefs, Target& target, keys::KeyMap&
     keyGrid->addWidget(defaultKeys, keyRow, 1);
 
     closeButton = new QPushButton(QCoreApplication::translate("Settings", "Schließen"), this);
+    // The gamepad's switch last in the keyboard's order (the keys before it stay where they were).
+    if (gamepadRow >= 0) {
+        gamepad = new QCheckBox(QCoreApplication::translate("Settings", "Gamepad benutzen"), this);
+        general->addWidget(gamepad, gamepadRow, 0, 1, 2);
+        connect(gamepad, &QCheckBox::toggled, this, [this](bool on) {
+            if (!loading_) prefs_.setBoolean(QString::fromLatin1(gamepad::kSetting), on);
+        });
+    }
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(closeButton);
@@ -364,6 +383,7 @@ void SettingsWindow::load() {
     name->setPlaceholderText(target_.loginName());
     name->setText(stored);
     askBeforeQuit->setChecked(prefs_.boolean(QString::fromLatin1(kAskBeforeQuit), false));
+    if (gamepad) gamepad->setChecked(prefs_.boolean(QString::fromLatin1(gamepad::kSetting), true));
     showKeys();
     loading_ = false;
 }

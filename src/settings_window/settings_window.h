@@ -1,6 +1,6 @@
 #pragma once
 // The settings window: the language, shapes, calm effects, the aiming guide, the volume, the
-// player's name, the question before an end and the keys of the game screen, in one borderless
+// player's name, the question before an end, the gamepad and the keys of the game screen, in one borderless
 // window in the game's look, dragged like the notices. Its controls are Qt's own (so the keyboard
 // and screen readers know them), drawn in the game's colours. Each change applies at once (the
 // language from the next start: the screens are made in it) and is kept in the settings file.
@@ -95,6 +95,7 @@ public:
     QSlider* volume = nullptr;
     QLineEdit* name = nullptr;
     QCheckBox* askBeforeQuit = nullptr;
+    QCheckBox* gamepad = nullptr; // only where the program reads gamepads
     QPushButton* defaultKeys = nullptr;
     QPushButton* closeButton = nullptr;
     std::vector<KeyButton*> keyButtons;

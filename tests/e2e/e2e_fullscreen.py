@@ -27,6 +27,14 @@ GAME_W, GAME_H = 654, 1000
 CLOCK = (570, 470, 60, 36)
 
 
+def geometry(x, wid):
+    """The window's geometry, None when it has gone meanwhile (windows come and go as it switches)."""
+    try:
+        return xs.window_geometry(x, wid)
+    except RuntimeError:
+        return None
+
+
 def fullscreen_state(x, wid):
     return "_NET_WM_STATE_FULLSCREEN" in x.run("xprop", "-id", str(wid), "_NET_WM_STATE", check=False)
 
@@ -63,7 +71,7 @@ def one_screen(args, checks, width, height, language):
 
         def game_window():
             for w in xs.visible_windows(x):
-                if w != start and xs.window_geometry(x, w)[2:] == (GAME_W, GAME_H):
+                if w != start and (geometry(x, w) or (0, 0, 0, 0))[2:] == (GAME_W, GAME_H):
                     return w
             return None
 
@@ -76,13 +84,13 @@ def one_screen(args, checks, width, height, language):
 
         def stage():
             for w in xs.visible_windows(x):
-                if xs.window_geometry(x, w) == (0, 0, width, height):
+                if geometry(x, w) == (0, 0, width, height):
                     return w
             return None
 
         full = xs.wait_for(stage, 10.0)
         if not checks.check(bool(full), f"{name}: F11 puts a window over the whole screen",
-                            str([xs.window_geometry(x, w) for w in xs.visible_windows(x)])):
+                            str([geometry(x, w) for w in xs.visible_windows(x)])):
             return
         checks.check(xs.wait_for(lambda: fullscreen_state(x, full), 5.0),
                      f"{name}: in the window manager's full-screen state")
@@ -134,19 +142,19 @@ def one_screen(args, checks, width, height, language):
         # Esc leaves full screen only: the game screen back where it was, the program on.
         x.run("xdotool", "key", "Escape")
         back = xs.wait_for(lambda: wid_of_size(x, GAME_W, GAME_H), 10.0)
-        geometry = xs.window_geometry(x, back) if back else None
-        checks.check(bool(back) and geometry == windowed, f"{name}: Esc puts the game screen back in its window",
-                     f"{geometry}, before {windowed}")
+        placed = xs.window_geometry(x, back) if back else None
+        checks.check(bool(back) and placed == windowed, f"{name}: Esc puts the game screen back in its window",
+                     f"{placed}, before {windowed}")
         time.sleep(1.0)
         checks.check(proc.poll() is None, f"{name}: Esc in full screen does not end the program",
                      f"exit status {proc.poll()}")
         checks.check(not stage(), f"{name}: the backdrop is gone")
-        shown_windows = [xs.window_geometry(x, w) for w in xs.visible_windows(x)]
+        shown_windows = [geometry(x, w) for w in xs.visible_windows(x)]
         checks.check(shown_windows == [windowed], f"{name}: no other window shows (no display notice)",
                      str(shown_windows))
         if back:
-            first = clock_at(x, geometry)
-            checks.check(bool(xs.wait_for(lambda: clock_at(x, geometry) != first, 4.0, 0.2)),
+            first = clock_at(x, placed)
+            checks.check(bool(xs.wait_for(lambda: clock_at(x, placed) != first, 4.0, 0.2)),
                          f"{name}: the game goes on in the window")
 
             # F11 there and back again.
@@ -174,7 +182,7 @@ def one_screen(args, checks, width, height, language):
 
 def wid_of_size(x, w, h):
     for wid in xs.visible_windows(x):
-        if xs.window_geometry(x, wid)[2:] == (w, h):
+        if (geometry(x, wid) or (0, 0, 0, 0))[2:] == (w, h):
             return wid
     return None
 

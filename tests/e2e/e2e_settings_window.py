@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The settings window and the question before an end, on the real program.
 
-On each screen (1x in German and in English, 1366 x 768 with a panel, scale 2): O on the game
-screen (no game running) opens the settings window, whole on the screen and in the game's look;
-screenshots are saved. On the first screen, the settings' round trip: the keyboard alone turns the
+On each screen (1x in German and in English, 1366 x 768 with a panel, scale 2, 1280 x 800 in both
+languages): O on the game screen (no game running) opens the settings window, whole on the screen
+and in the game's look; screenshots are saved. On the first screen, the settings' round trip: the keyboard alone turns the
 volume down (Tab to it, Left), ticks the question before an end, and gives the pause key Q; Esc
 closes the window; the settings file keeps all three; the next start asks before E ends a running
 game (a key other than Enter or E goes back, E confirms), and Q pauses. `kadro --settings` opens
@@ -162,6 +162,9 @@ def run(args, checks):
     # of that scale's usual size (3840 x 2160), not on the narrow one the game screen needs.
     others = [gs.Screen(s.name, (3840, 2160), scale=2, language=s.language) if s.scale == 2 else s
               for s in others]
+    # A handheld's 1280 x 800 in both languages: the window whole, its controls and texts too
+    # (the texts' room is checked by the fit test; these are the pictures to look at).
+    others += [gs.Screen("de-1280x800", (1280, 800)), gs.Screen("en-1280x800", (1280, 800), language="en")]
     for screen in others:
         game = xs.GameCopy(args.game, args.info)
         try:

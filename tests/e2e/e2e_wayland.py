@@ -6,7 +6,9 @@ screen appears whole (weston places it: Wayland lets no window place itself) and
 weston's own screenshot, and a termination signal ends the program with 0. The headless back-end
 has no keyboard, so then a weston whose output is a window on a private Xvfb (its x11 back-end)
 takes xdotool's keys: Enter hands over, the game screen opens whole, 654 x 1000, inside the
-output, Enter starts a game and a held Space lands a stone in the bottom-right cell, a second
+output, Enter starts a game and a held Space lands a stone in the bottom-right cell, F11 puts the
+game screen in full screen (the whole output, the game screen in its middle as high as it) and
+Esc back in its window with the program running, a second
 start ends with 0 and leaves the first running, Esc ends with 0 and the score file is kept.
 Where the windows are comes from weston's scene graph (weston-debug), the pictures from
 weston-screenshooter; both need weston's --debug.
@@ -247,6 +249,29 @@ def with_keys(args, checks):
         shot.save_png(os.path.join(args.shots, "wayland-dropped.png"))
         checks.check(bool(found), f"a stone lands in cell ({play.DROP_COLUMN}, {play.DROP_ROW}) and scores",
                      f"tinted {play.COLOUR_NAMES[found[1]]}" if found else "")
+
+        # Full screen on Wayland: F11 asks the compositor for it; the game screen, as high as the
+        # output (1.08 times), stands in its middle; Esc goes back to the window, the game on.
+        x.run("xdotool", "key", "F11")
+        full = xs.wait_for(lambda: weston.window(proc.pid, (OUTPUT_W, OUTPUT_H)), 10.0, 0.1)
+        checks.check(bool(full), "F11: one window over the whole output (the compositor's full screen)",
+                     str(weston.toplevels()))
+        if full:
+            time.sleep(0.5)
+            shot = weston.screenshot()
+            shot.save_png(os.path.join(args.shots, "wayland-full-screen.png"))
+            scale = OUTPUT_H / GAME_SIZE[1]
+            backdrop = shot.pixel(5, OUTPUT_H // 2)
+            row = shot.region(0, OUTPUT_H // 2, OUTPUT_W, 1)
+            inside = [i for i, p in enumerate(row) if max(abs(a - b) for a, b in zip(p, backdrop)) > 12]
+            want = (OUTPUT_W - GAME_SIZE[0] * scale) / 2
+            checks.check(bool(inside) and abs(inside[0] - want) <= 3 and abs(inside[-1] - (OUTPUT_W - 1 - want)) <= 3,
+                         "the game screen in its middle, as high as the output",
+                         f"columns {(inside[0], inside[-1]) if inside else None}, expected about {round(want)}")
+            x.run("xdotool", "key", "Escape")
+            back = xs.wait_for(lambda: weston.window(proc.pid, GAME_SIZE), 10.0, 0.1)
+            checks.check(bool(back) and proc.poll() is None, "Esc: the game screen back in its window, the program on",
+                         f"{weston.toplevels()}, exit status {proc.poll()}")
 
         # A second start hands over to the running copy and ends; the first stays.
         second = xs.spawn([game.exe], env=weston.client_env(XDG_RUNTIME_DIR=game.runtime, XDG_DATA_HOME=game.data),

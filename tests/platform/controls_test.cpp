@@ -1,5 +1,6 @@
 // Picture transparency and size, the form's key preview, and the virtual-key table.
 #include "platform/controls.h"
+#include "platform/screen_cursor.h"
 #include "platform/services.h"
 #include "platform/sim_loop.h"
 #include "platform/sound.h"
@@ -371,6 +372,27 @@ TEST(QtSoundTest, MissingCuesAreSilentAndNeverWait) {
     sound.play(QStringLiteral("nosuchcue"), true);
     sound.stopAll();
     EXPECT_EQ(loop.now(), 0);
+}
+
+// The window system shows a cursor's picture pixel for pixel: a cursor (or its twin, drawn at
+// twice the size) is resampled to the screen's scale only between whole ratios above 1.
+TEST(AtScreenScale, ResampledToTheScreensScaleOnlyBetweenWholeRatiosAboveOne) {
+    struct Case {
+        qreal drawnAt, ratio;
+        int side;
+        QPoint hot;
+    };
+    QPixmap picture(64, 64);
+    picture.fill(Qt::red);
+    const QCursor twin(picture, 4, 6);
+    for (const Case& c : {Case{2.0, 1.25, 40, {3, 4}}, Case{2.0, 1.5, 48, {3, 5}}, Case{2.0, 2.16, 69, {4, 6}},
+                          Case{2.0, 2.0, 64, {4, 6}}, Case{1.0, 1.0, 64, {4, 6}}, Case{1.0, 0.785, 64, {4, 6}}}) {
+        SCOPED_TRACE(testing::Message() << "drawn at " << c.drawnAt << ", shown at " << c.ratio);
+        const QCursor shown = atScreenScale(twin, c.drawnAt, c.ratio);
+        EXPECT_EQ(shown.pixmap().size(), QSize(c.side, c.side));
+        EXPECT_EQ(shown.hotSpot(), c.hot);
+    }
+    EXPECT_EQ(atScreenScale(QCursor(Qt::WaitCursor), 2.0, 1.25).shape(), Qt::WaitCursor) << "a shape of the system's";
 }
 
 } // namespace

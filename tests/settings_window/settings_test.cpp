@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "aiming/aiming.h"
 #include "calm/calm.h"
+#include "gamepad/gamepad.h"
 #include "preferences/preferences.h"
 #include "quit_guard/quit_guard.h"
 #include "settings_window/settings_window.h"
@@ -64,6 +65,30 @@ TEST_F(SettingsTest, OOpensItWhenNoGameRuns) {
     EXPECT_FALSE(app->keysPanel(keys::Screen::Game).isOpen());
 }
 
+TEST_F(SettingsTest, TheFullScreenSwitchActsOnTheGameScreenOnlyAndTheSizeIsKeptForTheNextStart) {
+    // Over the start screen the switch cannot act: the game screen is not there yet.
+    start();
+    app->usePreferences(*prefs);
+    run(400);
+    app->openSettings();
+    EXPECT_FALSE(window().fullScreen->isEnabled());
+    window().close();
+    handOver();
+    app->openSettings();
+    auto& w = window();
+    ASSERT_TRUE(w.fullScreen->isEnabled());
+    w.fullScreen->setChecked(true);
+    EXPECT_TRUE(app->fullScreen().on());
+    w.fullScreen->setChecked(false);
+    EXPECT_FALSE(app->fullScreen().on());
+    EXPECT_EQ(prefs->string(QString::fromLatin1(settings::kSize)), QString()) << "fit to screen until chosen";
+    w.sizes->setCurrentIndex(w.sizes->findData(QStringLiteral("150")));
+    EXPECT_EQ(prefs->string(QString::fromLatin1(settings::kSize)), QStringLiteral("150"));
+    EXPECT_EQ(settings::storedSize(*prefs), 150);
+    prefs->setString(QString::fromLatin1(settings::kSize), QStringLiteral("175"));
+    EXPECT_EQ(settings::storedSize(*prefs), 0) << "a size not offered is fit to screen";
+}
+
 TEST_F(SettingsTest, EachChangeAppliesAtOnceAndIsKept) {
     begin();
     app->openSettings();
@@ -86,6 +111,11 @@ TEST_F(SettingsTest, EachChangeAppliesAtOnceAndIsKept) {
     EXPECT_EQ(g.playerName(), QStringLiteral("Ada"));
     w.askBeforeQuit->setChecked(true);
     EXPECT_TRUE(app->quitGuard().on());
+    // The gamepad is on until turned off.
+    if (w.gamepad) {
+        EXPECT_TRUE(w.gamepad->isChecked());
+        w.gamepad->setChecked(false);
+    }
     w.language->setCurrentIndex(2);
     ASSERT_TRUE(prefs->flush());
 
@@ -98,6 +128,9 @@ TEST_F(SettingsTest, EachChangeAppliesAtOnceAndIsKept) {
     EXPECT_EQ(settings::storedName(again), QStringLiteral("Ada"));
     EXPECT_TRUE(again.boolean(QString::fromLatin1(settings::kAskBeforeQuit), false));
     EXPECT_EQ(again.string(QString::fromLatin1(settings::kLanguage)), QStringLiteral("en"));
+    if (w.gamepad) {
+        EXPECT_FALSE(again.boolean(QString::fromLatin1(gamepad::kSetting), true));
+    }
 
     // The name a result is entered under.
     g.startClick();

@@ -6,6 +6,8 @@ On an Xvfb of its own (a display of KADRO_E2E_DISPLAYS) and a fresh Wine prefix:
   a held drop lands a stone (the board's pixels change), Esc ends with status 0, and the score
   file is kept scrambled in %APPDATA%\\ZEL-Software\\KALEIDROP;
 - --version prints "KALEIDROP <version>" and --help names the program "kadro";
+- the history imported from CSV into %APPDATA% (twice: no game added twice) and exported as it
+  came, without a window;
 - a second start while one runs ends at once with status 0 and opens no window; after a killed
   copy the next start shows its window;
 - a logoff (wineboot --end-session) ends a running game in order, the list stored;
@@ -20,6 +22,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True
@@ -30,8 +33,16 @@ GAME_W, GAME_H = 654, 1000
 WINE = os.environ.get("KADRO_WINE") or shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = os.environ.get("KADRO_WINESERVER") or shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 BOARD = (106 + 7, 134 + 60, 9 * 48, 14 * 48)  # the board inside its frame, in window pixels
+# One game of the history as the program writes it (CSV, CR LF).
+HISTORY_CSV = (b"ended_at,player,points,seconds,ending,landed,removed,struck,shapes,calm,aiming\r\n"
+               b"2027-01-03T17:45:00.000Z,Ada,5,360,time,20,9,1,0,0,0\r\n")
 # Wine starts a program in a second or two on an idle machine; a loaded one may take far longer.
 START_LIMIT = 90.0
+
+
+def windows_path(path):
+    """The Windows name of a path of this machine (Wine's drive Z:)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 class Wine:
@@ -62,8 +73,21 @@ class Wine:
         return xs.spawn([WINE, exe, *args], env=self.env, cwd=os.path.dirname(exe), log=log)
 
     def run(self, exe, args=(), timeout=START_LIMIT):
-        return subprocess.run([WINE, exe, *args], env=self.env, cwd=os.path.dirname(exe),
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        """Runs exe to its end. Its output goes to files, not pipes: Wine's own processes (a
+        console program's conhost.exe among them) inherit the handles and may outlive it, and
+        reading a pipe to its end would wait for them too."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            p = subprocess.Popen([WINE, exe, *args], env=self.env, cwd=os.path.dirname(exe),
+                                 stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+            try:
+                p.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+                raise
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(p.args, p.returncode, out.read(), err.read())
 
     def close(self):
         subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL,
@@ -218,6 +242,20 @@ def main():
         checks.check(r.returncode == 2 and b"Try 'kadro --help'" in r.stderr, "a bad option: status 2",
                      repr(r.stderr[:120]))
 
+        # The history as CSV, without a window: in %APPDATA%, out as it came in, no game twice.
+        games = os.path.join(args.work, "games.csv")
+        with open(games, "wb") as f:
+            f.write(HISTORY_CSV)
+        exported = os.path.join(args.work, "exported.csv")
+        statuses = [wine.run(exe, ["--import-history", windows_path(games)]).returncode for _ in range(2)]
+        statuses.append(wine.run(exe, ["--export-history", windows_path(exported)]).returncode)
+        history = wine.user_folder("AppData", "Roaming", "ZEL-Software", "KALEIDROP", "history.sqlite")
+        out = open(exported, "rb").read() if os.path.exists(exported) else b""
+        checks.check(statuses == [0, 0, 0] and os.path.exists(history) and out == HISTORY_CSV,
+                     "the history is imported twice into %APPDATA% and exported once as it came",
+                     f"statuses {statuses}, {history} {'exists' if os.path.exists(history) else 'missing'}, "
+                     f"exported {out!r}")
+
         if play(wine, x, exe, key, shots, checks, "zip"):
             score = wine.user_folder("AppData", "Roaming", "ZEL-Software", "KALEIDROP", "KD_MRK")
             data = open(score, "rb").read() if os.path.exists(score) else b""
@@ -329,6 +367,8 @@ def main():
                     text = "".join(l for l in f if not l.startswith("ALSA lib "))
                     print(f"--- {name} ---\n{text}", flush=True)
     print(f"wine_e2e: {checks.passed} passed, {len(checks.failed)} failed")
+    for what in checks.failed:
+        print(f"wine_e2e FAILED: {what}")
     return 1 if checks.failed else 0
 
 
