@@ -156,9 +156,10 @@ def game_screen(x, checks, game, start):
 
 
 def running(game):
+    """Whether the game runs: a bounce comes every 0.65 s while it does (a loaded machine may
+    hold one back)."""
     mark = len(game.cues())
-    time.sleep(0.8)  # a bounce every 0.65 s while a game runs
-    return "stoss" in game.cues()[mark:]
+    return bool(xs.wait_for(lambda: "stoss" in game.cues()[mark:], 3.0, 0.05))
 
 
 def keys_in_a_game(x, checks, game, start):

@@ -59,11 +59,8 @@ def build(snapshot, work, jobs):
     log = os.path.join(work, "dpkg-buildpackage.log")
     start = time.monotonic()
     with open(log, "w") as out:
-        # Behind the other tests (nice 10): they wait for their programs and the screen, this one
-        # for nothing, so it takes every processor they leave and they keep theirs.
         r = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b", f"-j{jobs}"], cwd=tree,
-                           stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                           preexec_fn=lambda: os.nice(10))
+                           stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
     if r.returncode != 0:
         with open(log) as f:
             tail = f.readlines()[-40:]

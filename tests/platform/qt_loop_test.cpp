@@ -199,7 +199,8 @@ TEST(QtLoop, HandlerBusyPastItsPeriodGetsOneLateTickNotTwo) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
     });
-    loop.pause(60);
+    // Three ticks at least; a loaded machine may hold the process back for longer than 60 ms.
+    for (int waited = 0; at.size() < 3 && waited < 3000; waited += 60) loop.pause(60);
     ASSERT_GE(at.size(), 3u);
     for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 5) << "tick " << i << " came in a burst";
 }
