@@ -224,15 +224,24 @@ def run(args, checks):
         end_tree(bus_pid)
 
 
-def main():
-    # The AT-SPI bindings are Debian's, for its own Python.
+def missing():
+    """What this machine lacks for an AT-SPI test (printed as the skip), or None.
+
+    The AT-SPI bindings are Debian's, for its own Python: without them here, the test starts
+    again under that Python."""
     if atspi() is None:
         if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON):
             os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, "-B"] + sys.argv)
-        print("skipped: python3-gi with gir1.2-atspi-2.0 is missing")
-        return 77
+        return "python3-gi with gir1.2-atspi-2.0 is missing"
     if not shutil.which("dbus-daemon") or not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
-        print("skipped: dbus-daemon or at-spi2-core is missing")
+        return "dbus-daemon or at-spi2-core is missing"
+    return None
+
+
+def main():
+    lack = missing()
+    if lack:
+        print(f"skipped: {lack}")
         return 77
     return xs.harness(run, __doc__, time_limit=90.0)
 

@@ -10,7 +10,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool or the AT-SPI bindings are m
 """
 
 import os
-import shutil
 import sys
 import time
 
@@ -120,13 +119,9 @@ def run(args, checks):
 
 
 def main():
-    if at.atspi() is None:
-        if os.path.exists(at.SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(at.SYSTEM_PYTHON):
-            os.execv(at.SYSTEM_PYTHON, [at.SYSTEM_PYTHON, "-B"] + sys.argv)
-        print("skipped: python3-gi with gir1.2-atspi-2.0 is missing")
-        return 77
-    if not shutil.which("dbus-daemon") or not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
-        print("skipped: dbus-daemon or at-spi2-core is missing")
+    lack = at.missing()
+    if lack:
+        print(f"skipped: {lack}")
         return 77
     return xs.harness(run, __doc__, time_limit=90.0)
 
