@@ -16,6 +16,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
@@ -34,11 +35,23 @@ def atspi():
         return None
 
 
+# The runtime folder of each private session bus, removed with the bus (end_tree).
+_runtime_folders = {}
+
+
 def session_bus(log_dir):
-    """A private session bus (its address and its process); it starts the AT-SPI bus when asked."""
+    """A private session bus (its address and its process); it starts the AT-SPI bus when asked.
+
+    The bus gets a runtime folder of its own: without XDG_RUNTIME_DIR the AT-SPI bus launcher
+    puts its socket at ~/.cache/at-spi/bus, one path for every test running at the same time, and
+    a test's program could then register on another test's AT-SPI bus."""
+    runtime = tempfile.mkdtemp(prefix="kadro-bus-")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
     out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=10, check=True)
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=10, check=True,
+                         env=env)
     address, pid = out.stdout.split("\n")[:2]
+    _runtime_folders[int(pid)] = runtime
     return address.strip(), int(pid)
 
 
@@ -58,6 +71,9 @@ def end_tree(pid):
         os.kill(pid, 15)
     except ProcessLookupError:
         pass
+    folder = _runtime_folders.pop(pid, None)
+    if folder:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def key_of(node):
